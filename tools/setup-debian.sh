@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package that building, running and testing Tevrona needs.
+# Idempotent: does nothing (and prints nothing) when all are present.
+set -euo pipefail
+packages=(
+  cmake ninja-build g++ pkg-config clang
+  libopencv-dev libopencv-contrib-dev opencv-data
+  qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev
+  libsdl2-dev libx11-dev libxtst-dev libxi-dev
+  libdlib-dev libdlib-data libdlib19.1
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb x11-utils xdotool xinput imagemagick
+  fonts-noto-color-emoji fonts-dejavu-core
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
