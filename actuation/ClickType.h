@@ -1,0 +1,4 @@
+#pragma once
+
+// The click kind, persisted as the integer setting mouseClick.
+enum class ClickType : int { Single = 0, Double = 1, Right = 2, Drag = 3 };

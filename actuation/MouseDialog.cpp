@@ -1,0 +1,3 @@
+#include "MouseDialog.h"
+
+MouseDialog::MouseDialog(Platform& platform) : platform(platform) {}

@@ -1,0 +1,67 @@
+#pragma once
+// The follower window's engine side: click kind and drag state, dwell and smile timers,
+// the clicks themselves and the click sound. Runs on the user-interface thread only.
+
+#include "AppMessages.h"
+#include "ClickType.h"
+#include "Platform.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class ProgressState : int {
+    NoFace = 0,
+    Idle = 1,
+    Smiling = 2,
+    SingleArmed = 4,
+    DoubleArmed = 5,
+    Overtime = 6,
+};
+
+class MouseDialog {
+public:
+    explicit MouseDialog(Platform& platform);
+
+    Platform& platform;
+    MessageSink mainWindow;  // the application's main window
+
+    // Click kind and actuation.
+    ClickType clickType = ClickType::Single;
+    bool leftClickDouble = false;
+    bool doubleChosen = false;
+    bool dragButtonUp = true;
+    bool overMainCaption = false;
+    bool overOptionsCaption = false;
+    bool mainWindowDrag = false;
+    bool optionsWindowDrag = false;
+
+    // Trigger timing (settings in seconds).
+    float dwellDisp = 1.0f;
+    float secDwellStartTime = 2.0f;
+    float dwellDuration = 0.8f;
+    float secQuickClick = 0.6f;
+    float secSmile = 0.6f;
+    float secOneClick = 0.9f;
+    float secDoubleClick = 0.9f;
+    const float releaseGrace = 0.3f;
+    float singleEnd = 0, doubleEnd = 0, singleLimit = 0, doubleLimit = 0;
+    float smileLimit = 0;
+    std::int64_t smileStartTime = 0, dwellStartTime = 0;
+    bool smileTimerRunning = false, dwellTimerRunning = false;
+    bool smileTimerIdle = true, dwellTimerIdle = true;
+    double elapsedSeconds = 0;
+    bool noClickOnRelease = true;
+
+    // Window and drawing.
+    float diameter = 70.0f;
+    float pieEnd[2] = {70.0f, 35.0f};
+    float progress = 0;
+    std::string labelText;
+    int progressState = static_cast<int>(ProgressState::Idle);
+
+    // Sound.
+    bool needSound = true;
+    bool audioReady = true;
+    std::vector<std::uint8_t> soundBuffer;
+};

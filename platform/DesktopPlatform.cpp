@@ -1,0 +1,133 @@
+#include "DesktopPlatform.h"
+
+#include "FollowerWidget.h"
+#include "MouseObserver.h"
+#include "SdlAudio.h"
+#include "X11Pointer.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QProcess>
+#include <QUrl>
+
+#include <chrono>
+#include <filesystem>
+
+DesktopPlatform::DesktopPlatform()
+    : pointer(std::make_unique<X11Pointer>()), audio(std::make_unique<SdlAudio>()),
+      follower(std::make_unique<FollowerWidget>())
+{
+}
+
+DesktopPlatform::~DesktopPlatform() = default;
+
+std::string DesktopPlatform::executablePath()
+{
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/self/exe", error).string();
+}
+
+std::string DesktopPlatform::programFolder()
+{
+    const std::string exe = executablePath();
+    const auto cut = exe.find_last_of('/');
+    return (cut == std::string::npos ? exe : exe.substr(0, cut)) + "/";
+}
+
+void DesktopPlatform::messageBox(const std::string& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, "tevrona", QString::fromStdString(text), QMessageBox::Ok, messageOwner);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+std::int64_t DesktopPlatform::ticks()
+{
+    using Tick = std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>;
+    return std::chrono::duration_cast<Tick>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+ScreenSize DesktopPlatform::desktopSize() { return pointer->rootSize(); }
+
+// X11 absolute motion is in root-window pixels, so the injection scale uses the root too.
+ScreenSize DesktopPlatform::primaryScreenSize() { return pointer->rootSize(); }
+
+ScreenPoint DesktopPlatform::pointerPosition() { return pointer->position(); }
+void DesktopPlatform::setPointerPosition(int x, int y) { pointer->warpTo(x, y); }
+void DesktopPlatform::sendMouseEvent(unsigned flags, int dx, int dy) { pointer->inject(flags, dx, dy); }
+
+bool DesktopPlatform::startMouseObserver(std::function<void(const MouseActivity&)> callback)
+{
+    observer = std::make_unique<MouseObserver>(std::move(callback));
+    if (!observer->started())
+        observer.reset();
+    return observer != nullptr;
+}
+
+void DesktopPlatform::stopMouseObserver() { observer.reset(); }
+
+void DesktopPlatform::postToUiThread(std::function<void()> fn)
+{
+    QMetaObject::invokeMethod(&uiThreadContext, std::move(fn), Qt::QueuedConnection);
+}
+
+void DesktopPlatform::dispatchEventsFor(int ms)
+{
+    QDeadlineTimer deadline(ms);
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                        static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+    } while (!deadline.hasExpired());
+}
+
+void DesktopPlatform::showPreviewFrame(const cv::Mat& bgr)
+{
+    if (previewSink)
+        previewSink(bgr);
+}
+
+void DesktopPlatform::resizePreview(int width, int height)
+{
+    if (previewResize)
+        previewResize(width, height);
+}
+
+void DesktopPlatform::destroyPreview()
+{
+    if (previewDestroy)
+        previewDestroy();
+}
+
+void DesktopPlatform::setFollowerVisible(bool visible)
+{
+    follower->setVisible(visible);
+    if (visible)
+        follower->raise();  // without a window manager, "stays on top" is not enforced
+}
+
+void DesktopPlatform::moveFollower(int x, int y)
+{
+    FollowerWidget* widget = follower.get();
+    QMetaObject::invokeMethod(widget, [widget, x, y] {
+        widget->move(x, y);
+        if (widget->isVisible())
+            widget->raise();
+    }, Qt::QueuedConnection);
+}
+
+void DesktopPlatform::paintFollower(const FollowerLook& look) { follower->show(look); }
+
+bool DesktopPlatform::openAudio(const AudioFormat& format) { return audio->open(format); }
+bool DesktopPlatform::queueAudio(const std::vector<std::uint8_t>& pcm) { return audio->queue(pcm); }
+
+bool DesktopPlatform::launchProgram(const std::string& path)
+{
+    return QProcess::startDetached(QString::fromStdString(path), {});
+}
+
+void DesktopPlatform::openUrl(const std::string& url)
+{
+    QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+}

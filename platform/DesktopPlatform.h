@@ -1,0 +1,56 @@
+#pragma once
+// The real desktop: X11 for the pointer, injection and mouse observation, Qt for
+// dialogs, windows and the event loop, SDL2 for sound.
+
+#include "Platform.h"
+
+#include <QObject>
+#include <memory>
+
+class FollowerWidget;
+class MouseObserver;
+class SdlAudio;
+class X11Pointer;
+
+class DesktopPlatform : public Platform {
+public:
+    DesktopPlatform();
+    ~DesktopPlatform() override;
+
+    std::string programFolder() override;
+    std::string executablePath() override;
+    void messageBox(const std::string& text) override;
+    std::int64_t ticks() override;
+    ScreenSize desktopSize() override;
+    ScreenSize primaryScreenSize() override;
+    ScreenPoint pointerPosition() override;
+    void setPointerPosition(int x, int y) override;
+    void sendMouseEvent(unsigned flags, int dx, int dy) override;
+    bool startMouseObserver(std::function<void(const MouseActivity&)> callback) override;
+    void stopMouseObserver() override;
+    void postToUiThread(std::function<void()> fn) override;
+    void dispatchEventsFor(int ms) override;
+    void showPreviewFrame(const cv::Mat& bgr) override;
+    void resizePreview(int width, int height) override;
+    void destroyPreview() override;
+    void setFollowerVisible(bool visible) override;
+    void moveFollower(int x, int y) override;
+    void paintFollower(const FollowerLook& look) override;
+    bool openAudio(const AudioFormat& format) override;
+    bool queueAudio(const std::vector<std::uint8_t>& pcm) override;
+    bool launchProgram(const std::string& path) override;
+    void openUrl(const std::string& url) override;
+
+    // The main window gives the widget that shows the camera preview and the owner of message boxes.
+    std::function<void(const cv::Mat&)> previewSink;
+    std::function<void(int, int)> previewResize;
+    std::function<void()> previewDestroy;
+    QWidget* messageOwner = nullptr;
+
+private:
+    std::unique_ptr<X11Pointer> pointer;
+    std::unique_ptr<MouseObserver> observer;
+    std::unique_ptr<SdlAudio> audio;
+    std::unique_ptr<FollowerWidget> follower;
+    QObject uiThreadContext;  // lives on the user-interface thread; queued calls run there
+};

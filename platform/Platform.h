@@ -1,0 +1,116 @@
+#pragma once
+// The one door from the program to the desktop. The engine (tracking/, actuation/)
+// and the settings code reach the screen, the pointer, input injection, sound and
+// the follower window only through this interface, so they run headless with
+// VirtualPlatform in tests and with DesktopPlatform (X11 + Qt + SDL) for users.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace cv { class Mat; }
+
+// Flags of an injected mouse event; absolute coordinates are normalised to 0..65535
+// over the screen, as the click actuator computes them.
+enum MouseEventFlag : unsigned {
+    MOUSEEVENTF_MOVE = 0x0001,
+    MOUSEEVENTF_LEFTDOWN = 0x0002,
+    MOUSEEVENTF_LEFTUP = 0x0004,
+    MOUSEEVENTF_RIGHTDOWN = 0x0008,
+    MOUSEEVENTF_RIGHTUP = 0x0010,
+    MOUSEEVENTF_ABSOLUTE = 0x8000,
+};
+
+struct ScreenPoint {
+    int x = 0;
+    int y = 0;
+    bool operator==(const ScreenPoint&) const = default;
+};
+
+struct ScreenSize {
+    int width = 0;
+    int height = 0;
+};
+
+// One mouse action seen by the global mouse observer.
+struct MouseActivity {
+    enum class Kind { Move, LeftDown, LeftUp, OtherButton };
+    Kind kind = Kind::Move;
+    bool injected = false;  // came from our own XTEST injection, not from a physical device
+};
+
+// PCM format of the click sound, as read from the WAV "fmt " chunk.
+struct AudioFormat {
+    int formatTag = 1;  // 1 = integer PCM, 3 = IEEE float
+    int channels = 1;
+    int samplesPerSecond = 44100;
+    int bitsPerSample = 16;
+};
+
+// What the follower window shows: a disc of one colour with a sector cut away.
+struct FollowerLook {
+    std::uint32_t rgb = 0;      // 0xRRGGBB of the brush and pen
+    float diameter = 70.0f;     // window size in pixels
+    float pieEndX = 70.0f;      // end point of the pie's arc (its start is 3 o'clock)
+    float pieEndY = 35.0f;
+    bool fullDisc = true;       // draw the whole disc (Idle, NoFace)
+    std::string label;          // UTF-8 text of the label control (emoji or digits)
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Folder of the running executable, "/"-separated and ending in "/".
+    virtual std::string programFolder() = 0;
+    // Full path of the running executable.
+    virtual std::string executablePath() = 0;
+
+    // Modal message box with one OK button; returns when the user closed it.
+    virtual void messageBox(const std::string& text) = 0;
+
+    // Monotonic clock in 100 ns ticks.
+    virtual std::int64_t ticks() = 0;
+
+    // Size of the whole desktop (all monitors) and the primary screen.
+    virtual ScreenSize desktopSize() = 0;
+    virtual ScreenSize primaryScreenSize() = 0;
+
+    // Pointer position; both may be called from any thread.
+    virtual ScreenPoint pointerPosition() = 0;
+    virtual void setPointerPosition(int x, int y) = 0;
+
+    // Injects one mouse event (a combination of MouseEventFlag); dx, dy are absolute
+    // normalised coordinates used only when MOUSEEVENTF_MOVE is set.
+    virtual void sendMouseEvent(unsigned flags, int dx, int dy) = 0;
+
+    // Global observation of mouse use. The callback runs on the user-interface thread.
+    // Returns false when the desktop cannot observe the mouse.
+    virtual bool startMouseObserver(std::function<void(const MouseActivity&)> callback) = 0;
+    virtual void stopMouseObserver() = 0;
+
+    // Runs fn on the user-interface thread, after the caller's current work (a queued call).
+    virtual void postToUiThread(std::function<void()> fn) = 0;
+    // Waits up to ms milliseconds while dispatching the user-interface events.
+    virtual void dispatchEventsFor(int ms) = 0;
+
+    // Camera preview shown in the main window.
+    virtual void showPreviewFrame(const cv::Mat& bgr) = 0;
+    virtual void resizePreview(int width, int height) = 0;
+    virtual void destroyPreview() = 0;
+
+    // The round follower window next to the pointer. moveFollower may be called from any thread.
+    virtual void setFollowerVisible(bool visible) = 0;
+    virtual void moveFollower(int x, int y) = 0;
+    virtual void paintFollower(const FollowerLook& look) = 0;
+
+    // Click sound: one device opened with the WAV's format, clips queued behind each other.
+    virtual bool openAudio(const AudioFormat& format) = 0;
+    virtual bool queueAudio(const std::vector<std::uint8_t>& pcm) = 0;
+
+    // Starts a program directly (no shell); false when it could not be started.
+    virtual bool launchProgram(const std::string& path) = 0;
+    // Opens a web page in the user's browser.
+    virtual void openUrl(const std::string& url) = 0;
+};

@@ -1,0 +1,150 @@
+#include "VirtualPlatform.h"
+
+std::string VirtualPlatform::programFolder() { return folder; }
+std::string VirtualPlatform::executablePath() { return exePath; }
+
+void VirtualPlatform::messageBox(const std::string& text) { messages.push_back(text); }
+
+std::int64_t VirtualPlatform::ticks()
+{
+    std::lock_guard guard(lock);
+    return clockTicks;
+}
+
+ScreenSize VirtualPlatform::desktopSize() { return desktop; }
+ScreenSize VirtualPlatform::primaryScreenSize() { return primary; }
+
+ScreenPoint VirtualPlatform::pointerPosition()
+{
+    std::lock_guard guard(lock);
+    return pointer;
+}
+
+void VirtualPlatform::setPointerPosition(int x, int y)
+{
+    std::lock_guard guard(lock);
+    pointer = {x, y};
+    pointerMoves.push_back(pointer);
+}
+
+void VirtualPlatform::sendMouseEvent(unsigned flags, int dx, int dy)
+{
+    std::function<void(const MouseActivity&)> notify;
+    {
+        std::lock_guard guard(lock);
+        injected.push_back({flags, dx, dy});
+        notify = observer;
+    }
+    // Our own injection is seen by the observer too, marked as injected.
+    if (!notify)
+        return;
+    auto report = [&](MouseActivity::Kind kind) { notify(MouseActivity{kind, true}); };
+    if (flags & MOUSEEVENTF_MOVE)
+        report(MouseActivity::Kind::Move);
+    if (flags & MOUSEEVENTF_LEFTDOWN)
+        report(MouseActivity::Kind::LeftDown);
+    if (flags & MOUSEEVENTF_LEFTUP)
+        report(MouseActivity::Kind::LeftUp);
+    if (flags & (MOUSEEVENTF_RIGHTDOWN | MOUSEEVENTF_RIGHTUP))
+        report(MouseActivity::Kind::OtherButton);
+}
+
+bool VirtualPlatform::startMouseObserver(std::function<void(const MouseActivity&)> callback)
+{
+    if (!observerAvailable)
+        return false;
+    std::lock_guard guard(lock);
+    observer = std::move(callback);
+    return true;
+}
+
+void VirtualPlatform::stopMouseObserver()
+{
+    std::lock_guard guard(lock);
+    observer = nullptr;
+}
+
+void VirtualPlatform::postToUiThread(std::function<void()> fn)
+{
+    std::lock_guard guard(lock);
+    posted.push_back(std::move(fn));
+}
+
+void VirtualPlatform::runPosted()
+{
+    for (;;) {
+        std::function<void()> fn;
+        {
+            std::lock_guard guard(lock);
+            if (posted.empty())
+                return;
+            fn = std::move(posted.front());
+            posted.pop_front();
+        }
+        fn();
+    }
+}
+
+void VirtualPlatform::dispatchEventsFor(int ms)
+{
+    runPosted();
+    if (autoAdvanceOnDispatch)
+        advanceMs(ms);
+}
+
+void VirtualPlatform::advanceMs(std::int64_t ms)
+{
+    std::lock_guard guard(lock);
+    clockTicks += ms * 10000;
+}
+
+void VirtualPlatform::playPhysicalMouse(MouseActivity::Kind kind, int x, int y)
+{
+    std::function<void(const MouseActivity&)> notify;
+    {
+        std::lock_guard guard(lock);
+        pointer = {x, y};
+        notify = observer;
+    }
+    if (notify)
+        notify(MouseActivity{kind, false});
+}
+
+void VirtualPlatform::showPreviewFrame(const cv::Mat&) { ++previewFrames; }
+void VirtualPlatform::resizePreview(int width, int height) { previewSize = {width, height}; }
+void VirtualPlatform::destroyPreview() { previewDestroyed = true; }
+
+void VirtualPlatform::setFollowerVisible(bool visible) { followerVisible = visible; }
+
+void VirtualPlatform::moveFollower(int x, int y)
+{
+    std::lock_guard guard(lock);
+    followerPos = {x, y};
+}
+
+void VirtualPlatform::paintFollower(const FollowerLook& look) { followerPaints.push_back(look); }
+
+bool VirtualPlatform::openAudio(const AudioFormat& format)
+{
+    if (!audioAvailable)
+        return false;
+    audioOpen = true;
+    audioFormat = format;
+    return true;
+}
+
+bool VirtualPlatform::queueAudio(const std::vector<std::uint8_t>& pcm)
+{
+    if (!audioOpen)
+        return false;
+    queuedAudio.push_back(pcm);
+    return true;
+}
+
+bool VirtualPlatform::launchProgram(const std::string& path)
+{
+    launched.push_back(path);
+    return launchSucceeds;
+}
+
+void VirtualPlatform::openUrl(const std::string& url) { openedUrls.push_back(url); }

@@ -1,0 +1,76 @@
+#pragma once
+// A desktop that exists only in memory: records what the program does to it and lets
+// tests play the user's part (physical mouse, message box answers, the passing of time).
+
+#include "Platform.h"
+
+#include <deque>
+#include <mutex>
+
+class VirtualPlatform : public Platform {
+public:
+    struct InjectedEvent {
+        unsigned flags;
+        int dx;
+        int dy;
+        bool operator==(const InjectedEvent&) const = default;
+    };
+
+    std::string programFolder() override;
+    std::string executablePath() override;
+    void messageBox(const std::string& text) override;
+    std::int64_t ticks() override;
+    ScreenSize desktopSize() override;
+    ScreenSize primaryScreenSize() override;
+    ScreenPoint pointerPosition() override;
+    void setPointerPosition(int x, int y) override;
+    void sendMouseEvent(unsigned flags, int dx, int dy) override;
+    bool startMouseObserver(std::function<void(const MouseActivity&)> callback) override;
+    void stopMouseObserver() override;
+    void postToUiThread(std::function<void()> fn) override;
+    void dispatchEventsFor(int ms) override;
+    void showPreviewFrame(const cv::Mat& bgr) override;
+    void resizePreview(int width, int height) override;
+    void destroyPreview() override;
+    void setFollowerVisible(bool visible) override;
+    void moveFollower(int x, int y) override;
+    void paintFollower(const FollowerLook& look) override;
+    bool openAudio(const AudioFormat& format) override;
+    bool queueAudio(const std::vector<std::uint8_t>& pcm) override;
+    bool launchProgram(const std::string& path) override;
+    void openUrl(const std::string& url) override;
+
+    // Test controls.
+    void advanceMs(std::int64_t ms);          // moves the clock on
+    void playPhysicalMouse(MouseActivity::Kind kind, int x, int y);  // a user's own mouse
+    void runPosted();                          // runs the queued user-interface calls
+
+    // What the program did; read by tests. Guarded by `lock` where threads write.
+    std::mutex lock;
+    std::string folder = "/tmp/";
+    std::string exePath = "/tmp/tevrona";
+    std::vector<std::string> messages;
+    std::int64_t clockTicks = 0;
+    bool autoAdvanceOnDispatch = true;  // dispatchEventsFor moves the clock by its wait
+    ScreenSize desktop{1920, 1080};
+    ScreenSize primary{1920, 1080};
+    ScreenPoint pointer;
+    std::vector<ScreenPoint> pointerMoves;
+    std::vector<InjectedEvent> injected;
+    bool observerAvailable = true;
+    std::function<void(const MouseActivity&)> observer;
+    std::deque<std::function<void()>> posted;
+    int previewFrames = 0;
+    ScreenSize previewSize;
+    bool previewDestroyed = false;
+    bool followerVisible = false;
+    ScreenPoint followerPos;
+    std::vector<FollowerLook> followerPaints;
+    bool audioAvailable = true;
+    bool audioOpen = false;
+    AudioFormat audioFormat;
+    std::vector<std::vector<std::uint8_t>> queuedAudio;
+    bool launchSucceeds = true;
+    std::vector<std::string> launched;
+    std::vector<std::string> openedUrls;
+};

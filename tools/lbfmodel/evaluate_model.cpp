@@ -1,0 +1,183 @@
+// Judges a landmark model on the held-out faces against dlib's predictor: error,
+// error of the model's mean shape, jitter on a still noisy face, load and fit time.
+#include "augment.hpp"
+#include "face_box.hpp"
+#include "placement.hpp"
+#include "shape_error.hpp"
+#include "split.hpp"
+#include "teacher.hpp"
+
+#include <opencv2/face.hpp>
+#include <opencv2/imgcodecs.hpp>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace {
+
+using lbfmodel::Shape;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::array smilePoints{27, 30, 36, 45, 48, 54};
+constexpr std::array jitterPoints{30, 48, 54};
+constexpr std::array faceWidths{90.0, 150.0, 210.0};
+constexpr int stillFrames = 30;
+constexpr double cameraNoise = 4.0;
+
+struct Model {
+    cv::Ptr<cv::face::FacemarkLBF> facemark;
+    cv::Mat meanShape; // box-relative, as the model stores it
+};
+
+Model loadModel(const std::string& path, double& seconds)
+{
+    const auto start = Clock::now();
+    cv::face::FacemarkLBF::Params params;
+    params.verbose = false;
+    Model model{cv::face::FacemarkLBF::create(params), {}};
+    model.facemark->loadModel(path);
+    seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    cv::FileStorage(path, cv::FileStorage::READ)["regressor_meanshape"] >> model.meanShape;
+    return model;
+}
+
+Shape meanShapeIn(const cv::Mat& meanShape, const cv::Rect& box)
+{
+    Shape shape;
+    for (int i = 0; i < meanShape.rows; ++i)
+        shape.emplace_back(static_cast<float>(box.x + box.width / 2.0 + meanShape.at<double>(i, 0) * box.width / 2.0),
+                           static_cast<float>(box.y + box.height / 2.0 + meanShape.at<double>(i, 1) * box.height / 2.0));
+    return shape;
+}
+
+std::optional<cv::Rect> faceBox(lbfmodel::FaceBoxDetector& detector, const lbfmodel::FaceImage& face)
+{
+    const auto boxes = detector.detect(face.grey);
+    if (boxes.empty() || !lbfmodel::boxFitsShape(boxes.front(), face.shape))
+        return std::nullopt;
+    return boxes.front();
+}
+
+struct FitTimer {
+    double seconds = 0;
+    int fits = 0;
+
+    Shape fit(cv::face::FacemarkLBF& facemark, const cv::Mat& grey, const cv::Rect& box)
+    {
+        std::vector<Shape> landmarks;
+        const auto start = Clock::now();
+        facemark.fit(grey, std::vector<cv::Rect>{box}, landmarks);
+        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        ++fits;
+        return landmarks.front();
+    }
+};
+
+// Per-point error sums over the fits.
+struct ErrorTally {
+    std::vector<double> sums = std::vector<double>(68, 0.0);
+    int count = 0;
+
+    void add(const std::vector<double>& errors)
+    {
+        for (size_t i = 0; i < errors.size(); ++i)
+            sums[i] += errors[i];
+        ++count;
+    }
+    double point(int index) const { return sums[index] / count; }
+    double all() const { return lbfmodel::mean(sums) / count; }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+try {
+    const std::string modelPath = argc > 1 ? argv[1] : LBFMODEL_SHIPPED_MODEL;
+    const std::string examples = argc > 2 ? argv[2] : LBFMODEL_DLIB_EXAMPLES;
+
+    double loadSeconds = 0;
+    Model model = loadModel(modelPath, loadSeconds);
+    std::printf("model %s: %.1f MB, loaded in %.2f s\n", modelPath.c_str(),
+                std::filesystem::file_size(modelPath) / 1e6, loadSeconds);
+
+    lbfmodel::Teacher teacher(LBFMODEL_DLIB_PREDICTOR);
+    lbfmodel::FaceBoxDetector detector(LBFMODEL_FACE_CASCADE);
+    const auto photos = lbfmodel::photosOfSet(LBFMODEL_SPLIT_FILE, examples, "held-out");
+
+    ErrorTally fitted, meanShape;
+    std::vector<double> jitter(jitterPoints.size(), 0.0);
+    int faces = 0, missed = 0, stillFaces = 0;
+    FitTimer timer;
+    cv::RNG rng(1);
+    for (const std::string& photo : photos) {
+        const cv::Mat grey = cv::imread(photo, cv::IMREAD_GRAYSCALE);
+        for (const Shape& shape : teacher.label(grey)) {
+            ++faces;
+            for (double width : faceWidths) {
+                lbfmodel::Placement placement;
+                placement.faceWidth = width;
+                const lbfmodel::FaceImage face = lbfmodel::placeFace(grey, shape, placement);
+                const auto box = faceBox(detector, face);
+                if (!box) {
+                    ++missed;
+                    continue;
+                }
+                fitted.add(lbfmodel::normalisedErrors(timer.fit(*model.facemark, face.grey, *box), face.shape));
+                meanShape.add(lbfmodel::normalisedErrors(meanShapeIn(model.meanShape, *box), face.shape));
+            }
+
+            // A still face in front of a noisy camera, the cascade re-run on every frame.
+            const lbfmodel::FaceImage still = lbfmodel::placeFace(grey, shape, {});
+            const double eyeDistance = cv::norm(still.shape[45] - still.shape[36]);
+            std::optional<Shape> previous;
+            std::vector<double> moves(jitterPoints.size(), 0.0);
+            int steps = 0;
+            for (int frame = 0; frame < stillFrames; ++frame) {
+                lbfmodel::FaceImage noisy{still.grey.clone(), still.shape};
+                lbfmodel::addCameraNoise(noisy.grey, cameraNoise, rng);
+                const auto box = faceBox(detector, noisy);
+                if (!box)
+                    continue;
+                const Shape current = timer.fit(*model.facemark, noisy.grey, *box);
+                if (previous) {
+                    for (size_t k = 0; k < jitterPoints.size(); ++k)
+                        moves[k] += cv::norm(current[jitterPoints[k]] - (*previous)[jitterPoints[k]]) / eyeDistance;
+                    ++steps;
+                }
+                previous = current;
+            }
+            if (steps > 0) {
+                ++stillFaces;
+                for (size_t k = 0; k < jitterPoints.size(); ++k)
+                    jitter[k] += moves[k] / steps;
+            }
+        }
+    }
+    if (fitted.count == 0) {
+        std::fprintf(stderr, "no held-out face could be fitted\n");
+        return 1;
+    }
+
+    std::printf("held-out: %d faces in %zu photos; %d fits (jaw width 90, 150, 210 px in 640x480), "
+                "%d without a matching cascade box\n", faces, photos.size(), fitted.count, missed);
+    std::printf("error / outer-eye distance against dlib:   model    mean shape\n");
+    std::printf("  all 68 points                            %.4f   %.4f\n", fitted.all(), meanShape.all());
+    for (int index : smilePoints)
+        std::printf("  point %2d                                 %.4f   %.4f\n", index, fitted.point(index),
+                    meanShape.point(index));
+    std::printf("jitter on a still face (noise sigma %.0f, cascade every frame, %d frames, %d faces),\n"
+                "mean frame-to-frame move / outer-eye distance:\n", cameraNoise, stillFrames, stillFaces);
+    for (size_t k = 0; k < jitterPoints.size(); ++k)
+        std::printf("  point %2d                                 %.4f\n", jitterPoints[k],
+                    stillFaces ? jitter[k] / stillFaces : 0.0);
+    std::printf("fit time at 640x480: %.3f ms per face (%d fits)\n", 1000.0 * timer.seconds / timer.fits, timer.fits);
+    return 0;
+} catch (const std::exception& error) {
+    std::fprintf(stderr, "lbfmodel_evaluate: %s\n", error.what());
+    return 1;
+}

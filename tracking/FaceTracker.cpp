@@ -1,0 +1,3 @@
+#include "FaceTracker.h"
+
+FaceTracker::FaceTracker(Platform& platform) : platform(platform) {}

@@ -1,0 +1,129 @@
+#pragma once
+// The engine object: camera, models, frames, face rectangle, tracked points, motion,
+// pointer target, smile state and run flags. One instance lives for the whole run.
+//
+// Threads: the user-interface thread owns everything; the face detector thread and the
+// cursor mover thread read and write only what is atomic here or guarded by sharedLock
+// (grayFrame, faces, previousFaces, faceRect, equalizeRect, equalizeBuffer, statusText,
+// patchWidth, patchHeight).
+
+#include "EwmaFilter.h"
+#include "TrackedPoint.h"
+
+#include <opencv2/core.hpp>
+#include <opencv2/face.hpp>
+#include <opencv2/objdetect.hpp>
+#include <opencv2/videoio.hpp>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class MouseDialog;
+class Platform;
+
+class FaceTracker {
+public:
+    explicit FaceTracker(Platform& platform);
+
+    Platform& platform;
+
+    // Links and run flags.
+    MouseDialog* mouseDialog = nullptr;
+    std::atomic<bool> engineAlive{true};
+    std::atomic<bool> stopped{true};
+    std::atomic<bool> pausedByMouse{false};
+    std::atomic<bool> syntheticInputSeen{false};
+    std::atomic<bool> previewCreated{false};
+
+    // Camera and models.
+    cv::VideoCapture camera;
+    cv::CascadeClassifier faceCascade;
+    cv::CascadeClassifier smileCascade;
+    cv::Ptr<cv::face::Facemark> facemark;
+    bool faceCascadeLoaded = false;
+    bool smileCascadeLoaded = false;
+    bool facemarkLoaded = false;
+
+    // Frames.
+    cv::Mat colorFrame;
+    cv::Mat grayFrame;
+    cv::Mat equalizeBuffer;
+
+    // Face.
+    std::mutex sharedLock;
+    cv::Rect faceRect;
+    cv::Rect equalizeRect;
+    std::vector<cv::Rect> faces;
+    std::vector<cv::Rect> previousFaces;
+    std::atomic<bool> faceFound{false};
+    std::atomic<bool> faceEverDetected{false};
+    std::string statusText;
+    const std::string faceNotDetectedText = "Face not detected";
+    std::string errorText;
+
+    // Feature points.
+    std::vector<cv::Point2f> corners;
+    std::vector<TrackedPoint> points;
+    cv::Rect2d trackBox;
+    float patchWidth = 0;
+    float patchHeight = 0;
+    const float patchDivisor = 2.0f;
+    double minDistance = 10.0;
+    int maxCorners = 25;
+    cv::TermCriteria subPixCriteria{0, 0, 0.0};
+    bool needReinit = true;
+    bool needTopUp = false;
+    bool justInitialised = true;
+    int contributingCount = 0;
+
+    // Motion.
+    float sumDx = 0, sumDy = 0;
+    std::atomic<float> meanDx{0}, meanDy{0};
+    float motionMagnitude = 0;
+    const float motionReference = 0.04f;
+    float accelerationCoefficient = 0.046f;
+    int stepX = 0, stepY = 0;
+    std::atomic<int> targetX{0}, targetY{0};
+    cv::Point cursorPos{0, 0};
+    int screenWidth = 0, screenHeight = 0;
+    EwmaFilter stepXFilter, stepYFilter;
+
+    // Smile.
+    std::vector<std::vector<cv::Point2f>> landmarks;
+    bool landmarksFitted = false;
+    std::vector<cv::Rect> smiles;
+    bool aiSmile = false, geoSmile = false;
+    int smileAngle = 60;
+    float pitchFactor = 0;
+    float halfDeficit = 0;
+    EwmaFilter angleFilter, pitchFilter;
+    const double geometryAlpha = 0.6;
+    cv::Point leftGuide{0, 0}, rightGuide{0, 0};
+
+    // Settings (configuration keys). Those the worker threads read are atomic.
+    float velocitySlider = 3.0f;
+    float horSensitivity = 1.5f;
+    float verSensitivity = 1.8f;
+    double ewmaAlpha = 0.6;
+    bool flipCameraFlag = false;
+    std::atomic<int> minFaceNeighbors{5};
+    std::atomic<bool> needEqualize{false};
+    double minDistRatio = 4.0;
+    int minCornersCount = 14;
+    int smilingTriggerAngle = 100;
+    int minNeighborsSmileDetector = 60;
+    bool detectSmileGeoFlag = true;
+    bool detectSmileAIFlag = false;
+    bool detectDwellFlag = false;
+    bool isQuickClick = false;
+    bool showVideoFlag = true;
+
+    // velocitySlider × 0.002 − 0.0014, the product in double, the result in float.
+    void updateAccelerationCoefficient()
+    {
+        accelerationCoefficient = static_cast<float>(static_cast<double>(velocitySlider) * 0.002 - 0.0014);
+    }
+    void updateMaxCorners() { maxCorners = static_cast<int>(minCornersCount * 1.7); }
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <opencv2/core.hpp>
+#include <opencv2/tracking.hpp>
+#include <opencv2/tracking/tracking_legacy.hpp>
+
+// One feature point followed by its own correlation tracker. Copies share the tracker.
+struct TrackedPoint {
+    cv::Rect2d box;  // tracker box in trackBox coordinates, rewritten at every update
+    cv::Ptr<cv::legacy::Tracker> tracker;
+    bool fresh = false;  // added by a top-up and not yet updated
+    float x = 0, y = 0;
+    float prevX = 0, prevY = 0;
+    float dx = 0, dy = 0;
+};
