@@ -6,9 +6,12 @@
 #include "ClickType.h"
 #include "Platform.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+class FaceTracker;
 
 enum class ProgressState : int {
     NoFace = 0,
@@ -25,6 +28,23 @@ public:
 
     Platform& platform;
     MessageSink mainWindow;  // the application's main window
+
+    // Operations, one file each (named after the file).
+    // ClickActuator.cpp
+    void performClick();
+    // ClickTiming.cpp
+    void onDwellStep(float motion);
+    void onQuickSmileStep(bool smiling);
+    void onSmileStep(bool smiling);
+    void updateProgress();
+    void enterState(ProgressState state);
+    void showIdle();
+    // ClickSound.cpp
+    void loadClickSound();
+    void playClickSound();
+    // CursorMover.cpp: moves the pointer and this window to the tracker's target.
+    void setPointer(int x, int y);
+    void runCursorMover(FaceTracker& tracker, const std::atomic<bool>& leftButtonDown);
 
     // Click kind and actuation.
     ClickType clickType = ClickType::Single;

@@ -15,6 +15,8 @@
 #include <opencv2/objdetect.hpp>
 #include <opencv2/videoio.hpp>
 
+#include "AppMessages.h"
+
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -31,6 +33,7 @@ public:
 
     // Links and run flags.
     MouseDialog* mouseDialog = nullptr;
+    MessageSink mainWindow;  // set at the first Start
     std::atomic<bool> engineAlive{true};
     std::atomic<bool> stopped{true};
     std::atomic<bool> pausedByMouse{false};
@@ -119,6 +122,31 @@ public:
     bool detectDwellFlag = false;
     bool isQuickClick = false;
     bool showVideoFlag = true;
+
+    // Operations, one file each (named after the file).
+    // FirstStart.cpp
+    void firstStartInit(MessageSink mainWindowHandler);
+    // FrameStep.cpp: one frame; false ends the tracking loop.
+    bool processFrame();
+    // FaceDetector.cpp: one detection pass, and the detector thread's loop.
+    void detectFaces();
+    void runFaceDetector(const std::atomic<int>& faceFrames);
+    // FeaturePoints.cpp
+    void rebuildPoints();
+    void initPointTracker(int index, const cv::Mat& trackImage);
+    void addPointTracker(cv::Point2f point, const cv::Mat& trackImage);
+    void topUpPoints();
+    void updateTrackers(cv::Mat& drawImage, const cv::Mat& trackImage);
+    // PointerMotion.cpp
+    void updatePointerTarget(cv::Point2f meanMotion, int faceWidth);
+    // SmileTriggers.cpp
+    void detectSmileCascade();
+    void fitLandmarksAndTestSmile();
+    void measureSmileGeometry(cv::Mat& drawImage, const std::vector<cv::Point2f>& landmarkList);
+    void dispatchTriggers();
+    // Overlays.cpp
+    void drawFaceStatus();
+    void drawErrorText();
 
     // velocitySlider × 0.002 − 0.0014, the product in double, the result in float.
     void updateAccelerationCoefficient()
