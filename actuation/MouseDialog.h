@@ -78,7 +78,8 @@ public:
     float pieEnd[2] = {70.0f, 35.0f};
     float progress = 0;
     std::string labelText;
-    int progressState = static_cast<int>(ProgressState::Idle);
+    // Written on the user-interface thread only; the face detector thread reads it.
+    std::atomic<int> progressState{static_cast<int>(ProgressState::Idle)};
 
     // Sound.
     bool needSound = true;
