@@ -126,18 +126,22 @@ public:
     // Operations, one file each (named after the file).
     // FirstStart.cpp
     void firstStartInit(MessageSink mainWindowHandler);
-    // FrameStep.cpp: one frame; false ends the tracking loop.
+    // FrameStep.cpp: one frame; false ends the tracking loop. trackFrame is its part that
+    // works on grayFrame: it holds sharedLock throughout, so what it calls must not take it,
+    // and returns false when a rebuild found too few corners (the step ends early).
     bool processFrame();
+    bool trackFrame();
     // FaceDetector.cpp: one detection pass, and the detector thread's loop.
     void detectFaces();
     void runFaceDetector(const std::atomic<int>& faceFrames);
     // FeaturePoints.cpp
-    void rebuildPoints();
+    bool rebuildPoints();  // false: too few corners, needReinit stays set
     void initPointTracker(int index, const cv::Mat& trackImage);
     void addPointTracker(cv::Point2f point, const cv::Mat& trackImage);
     void topUpPoints();
     void updateTrackers(cv::Mat& drawImage, const cv::Mat& trackImage);
-    // PointerMotion.cpp
+    // PointerMotion.cpp: the motion half of updateTrackers, and the step it computes.
+    void outputMotion();
     void updatePointerTarget(cv::Point2f meanMotion, int faceWidth);
     // SmileTriggers.cpp
     void detectSmileCascade();

@@ -1,0 +1,34 @@
+#include "FaceTracker.h"
+#include "MouseDialog.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+constexpr auto moverPeriod = std::chrono::milliseconds(30);
+constexpr int followerOffsetX = 10;
+constexpr int followerOffsetY = -10;
+}  // namespace
+
+void MouseDialog::setPointer(int x, int y)
+{
+    if (x == 0 && y == 0)
+        return;  // no target yet
+    platform.setPointerPosition(x, y);
+    platform.moveFollower(x + followerOffsetX, y + followerOffsetY);
+}
+
+void MouseDialog::runCursorMover(FaceTracker& tracker, const std::atomic<bool>& leftButtonDown)
+{
+    if (!tracker.engineAlive)
+        return;
+    do {
+        std::this_thread::sleep_for(moverPeriod);
+        // The user has the pointer while using the physical mouse or holding the left button.
+        if (!tracker.pausedByMouse && !leftButtonDown) {
+            const int x = tracker.targetX;
+            const int y = tracker.targetY;
+            setPointer(x, y);
+        }
+    } while (tracker.engineAlive);
+}

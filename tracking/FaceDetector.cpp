@@ -1,0 +1,93 @@
+#include "FaceTracker.h"
+#include "FrameGeometry.h"
+#include "MouseDialog.h"
+#include "Platform.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// The follower window belongs to the user-interface thread: the change is handed over there,
+// where it is made only if the state still differs.
+void requestIndicator(Platform& platform, MouseDialog* dialog, bool faceSeen)
+{
+    if (dialog == nullptr)
+        return;
+    const auto wanted = static_cast<int>(faceSeen ? ProgressState::Idle : ProgressState::NoFace);
+    if (dialog->progressState == wanted)
+        return;
+    platform.postToUiThread([dialog, faceSeen, wanted] {
+        if (dialog->progressState == wanted)
+            return;
+        if (faceSeen)
+            dialog->showIdle();
+        else
+            dialog->showNoFace();
+    });
+}
+
+}  // namespace
+
+void FaceTracker::detectFaces()
+{
+    // The search runs on a copy so that the frame step is not held up for its duration.
+    cv::Mat searched;
+    {
+        std::lock_guard guard(sharedLock);
+        if (grayFrame.empty())
+            return;  // no frame converted yet: nothing to search, keep the first-Start region
+        searched = grayFrame.clone();
+    }
+    std::vector<cv::Rect> found;
+    faceCascade.detectMultiScale(searched, found, 1.1, minFaceNeighbors,
+                                 cv::CASCADE_DO_CANNY_PRUNING | cv::CASCADE_FIND_BIGGEST_OBJECT, cv::Size(65, 65),
+                                 cv::Size(0, 0));
+    const bool faceSeen = !found.empty();
+    requestIndicator(platform, mouseDialog, faceSeen);
+
+    std::lock_guard guard(sharedLock);
+    const int cols = grayFrame.cols;
+    const int rows = grayFrame.rows;
+    previousFaces = std::move(faces);
+    faces = std::move(found);
+    faceFound = faceSeen;
+    if (faceSeen) {
+        statusText.clear();
+        faceEverDetected = true;
+        const cv::Rect& face = faces.front();
+        faceRect = featureRegionOf(face);
+        if (needEqualize)
+            equalizeRect = equalizeRegionOf(face, equalizeRect, cols, rows);
+    } else {
+        statusText = faceNotDetectedText;
+        faceRect = deadReckoned(faceRect, meanDx, meanDy);
+        if (needEqualize)
+            equalizeRect = grownEqualizeRegion(equalizeRect, cols, rows);
+    }
+    faceRect = keptInsideFrame(faceRect, cols, rows);
+
+    if (needEqualize) {
+        equalizeRect = keptInsideFrame(equalizeRect, cols, rows);
+        // The clamp can leave a frame-sized region reaching 2 pixels past the border;
+        // only the part inside the frame is equalised.
+        const cv::Rect inside = equalizeRect & cv::Rect(0, 0, cols, rows);
+        if (!inside.empty()) {
+            equalizeBuffer = grayFrame(inside);
+            cv::equalizeHist(equalizeBuffer, equalizeBuffer);
+        }
+    }
+    patchWidth = faceRect.width / patchDivisor;
+    patchHeight = faceRect.height / patchDivisor;
+}
+
+void FaceTracker::runFaceDetector(const std::atomic<int>& faceFrames)
+{
+    while (engineAlive) {
+        detectFaces();
+        const int periodMs = faceFrames * (faceFound ? 100 : 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(periodMs));
+    }
+}

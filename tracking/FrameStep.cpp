@@ -1,0 +1,88 @@
+#include "FaceTracker.h"
+#include "FrameGeometry.h"
+#include "MouseDialog.h"
+#include "Platform.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <exception>
+
+namespace {
+constexpr int keyWaitMs = 20;
+}
+
+bool FaceTracker::processFrame()
+{
+    if (!engineAlive) {
+        platform.destroyPreview();
+        return false;
+    }
+    camera.read(colorFrame);
+    if (colorFrame.empty()) {
+        platform.messageBox("No captured frame");
+        return false;
+    }
+    aiSmile = false;
+    geoSmile = false;
+
+    if (!trackFrame()) {
+        // Too few corners for a rebuild: show the frame and try again on the next one.
+        if (showVideoFlag)
+            platform.showPreviewFrame(colorFrame);
+        platform.dispatchEventsFor(keyWaitMs);
+        return true;
+    }
+
+    if (showVideoFlag) {
+        drawErrorText();
+        platform.showPreviewFrame(colorFrame);
+    }
+    // Commands, timers and option changes run inside this wait and may change the flags below.
+    platform.dispatchEventsFor(keyWaitMs);
+    if (!pausedByMouse && !stopped)
+        dispatchTriggers();
+    return true;
+}
+
+bool FaceTracker::trackFrame()
+{
+    std::lock_guard guard(sharedLock);
+    try {
+        cv::cvtColor(colorFrame, grayFrame, cv::COLOR_BGR2GRAY);
+        if (showVideoFlag)
+            drawFaceStatus();
+
+        if (needReinit) {
+            if (!rebuildPoints())
+                return false;
+        } else if (needTopUp) {
+            topUpPoints();
+        }
+
+        updateTrackers(colorFrame, grayFrame(nearestRect(trackBox)));
+        // Final for this frame, whatever updateTrackers decided.
+        if (contributingCount < minCornersCount) {
+            points.clear();
+            needReinit = true;
+        } else {
+            needReinit = false;
+        }
+
+        if (detectSmileAIFlag)
+            detectSmileCascade();
+        if (detectSmileGeoFlag && faceFound)
+            fitLandmarksAndTestSmile();
+    } catch (const std::exception& error) {
+        aiSmile = false;
+        geoSmile = false;
+        if (mouseDialog != nullptr) {
+            mouseDialog->smileTimerIdle = true;
+            mouseDialog->smileTimerRunning = false;
+            mouseDialog->dwellTimerIdle = true;
+            mouseDialog->dwellTimerRunning = false;
+        }
+        needReinit = true;
+        errorText = error.what();
+    }
+    return true;
+}

@@ -1,0 +1,65 @@
+#include "FaceTracker.h"
+#include "MouseDialog.h"
+#include "Platform.h"
+
+#include <cmath>
+
+void FaceTracker::outputMotion()
+{
+    if (justInitialised || pausedByMouse)
+        return;
+    // No displacement at all: keep the previous motion, step and target.
+    if (sumDx == 0.0f && sumDy == 0.0f)
+        return;
+
+    float dx = sumDx / static_cast<float>(contributingCount);
+    const float dy = sumDy / static_cast<float>(contributingCount);
+    if (flipCameraFlag)
+        dx = -dx;
+    meanDx = dx;
+    meanDy = dy;
+
+    updatePointerTarget({dx, dy}, faceRect.width);
+    // Measured after the step, so the next step's acceleration uses this frame's speed.
+    motionMagnitude = std::sqrt(dx * dx + dy * dy);
+}
+
+void FaceTracker::updatePointerTarget(cv::Point2f meanMotion, int faceWidth)
+{
+    const float ratio = motionMagnitude / motionReference;
+    const auto gain = static_cast<float>(static_cast<double>(ratio * accelerationCoefficient) + 0.7);
+    // A smaller face (farther away) gives a larger step for the same image motion.
+    const float kx = static_cast<float>(screenWidth) * gain / static_cast<float>(faceWidth);
+    const float ky = static_cast<float>(screenHeight) * gain / static_cast<float>(faceWidth);
+    const int rawX = static_cast<int>(kx * meanMotion.x * horSensitivity);
+    const int rawY = static_cast<int>(ky * meanMotion.y * verSensitivity);
+
+    stepXFilter.alpha = ewmaAlpha;
+    stepYFilter.alpha = ewmaAlpha;
+    stepX = static_cast<int>(stepXFilter.update(rawX));
+    stepY = static_cast<int>(stepYFilter.update(rawY));
+
+    // Relative to where the pointer really is, so other moves of it are continued.
+    const ScreenPoint pointer = platform.pointerPosition();
+    cursorPos = {pointer.x, pointer.y};
+    int x = cursorPos.x + stepX;
+    int y = cursorPos.y + stepY;
+    if (x > screenWidth)
+        x = screenWidth;
+    if (y > screenHeight)
+        y = screenHeight;
+    if (x < 1)
+        x = 0;
+    if (y < 1)
+        y = 0;
+    // Published only once clamped: the cursor mover reads the target at any time.
+    targetX = x;
+    targetY = y;
+
+    if (mouseDialog == nullptr || mouseDialog->clickType != ClickType::Drag || !mainWindow)
+        return;
+    if (mouseDialog->mainWindowDrag)
+        mainWindow(WM_APP_DRAG_MAIN_WINDOW, 0);
+    if (mouseDialog->optionsWindowDrag)
+        mainWindow(WM_APP_DRAG_OPTIONS_WINDOW, 0);
+}
