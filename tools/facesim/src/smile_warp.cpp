@@ -1,0 +1,106 @@
+#include "smile_warp.hpp"
+
+#include <opencv2/imgproc.hpp>
+
+#include <array>
+
+namespace facesim::detail {
+
+namespace {
+
+constexpr int landmarkCount = 68;
+
+// How far each mouth point moves at a full smile, in mouth widths: outward (away from the
+// mouth's middle along the eye line) and up. Corners move most, the lips' middles least,
+// which is how a smile stretches the lips.
+struct MouthMove {
+  int point;
+  float outward;
+  float up;
+};
+constexpr std::array<MouthMove, 20> mouthMoves{{
+    {48, 0.10f, 0.16f}, {54, 0.10f, 0.16f}, {60, 0.09f, 0.15f}, {64, 0.09f, 0.15f},
+    {49, 0.05f, 0.10f}, {53, 0.05f, 0.10f}, {50, 0.02f, 0.05f}, {52, 0.02f, 0.05f}, {51, 0.0f, 0.03f},
+    {59, 0.05f, 0.09f}, {55, 0.05f, 0.09f}, {58, 0.02f, 0.03f}, {56, 0.02f, 0.03f}, {57, 0.0f, 0.0f},
+    {61, 0.04f, 0.09f}, {63, 0.04f, 0.09f}, {62, 0.0f, 0.03f},
+    {67, 0.04f, 0.08f}, {65, 0.04f, 0.08f}, {66, 0.0f, 0.01f},
+}};
+
+std::vector<cv::Vec3i> triangulate(const std::vector<cv::Point2f>& points, cv::Size size) {
+  cv::Subdiv2D subdiv(cv::Rect(-1, -1, size.width + 2, size.height + 2));
+  std::vector<cv::Point2f> inserted;
+  for (const cv::Point2f& p : points) {
+    subdiv.insert(p);
+    inserted.push_back(p);
+  }
+  std::vector<cv::Vec6f> list;
+  subdiv.getTriangleList(list);
+  std::vector<cv::Vec3i> triangles;
+  auto indexOf = [&](float x, float y) {
+    for (size_t k = 0; k < inserted.size(); ++k)
+      if (std::abs(inserted[k].x - x) < 0.01f && std::abs(inserted[k].y - y) < 0.01f) return static_cast<int>(k);
+    return -1;  // one of Subdiv2D's outer helper vertices
+  };
+  for (const cv::Vec6f& t : list) {
+    const cv::Vec3i tri(indexOf(t[0], t[1]), indexOf(t[2], t[3]), indexOf(t[4], t[5]));
+    if (tri[0] >= 0 && tri[1] >= 0 && tri[2] >= 0) triangles.push_back(tri);
+  }
+  return triangles;
+}
+
+}  // namespace
+
+SmileWarp::SmileWarp(const std::vector<cv::Point2f>& landmarks, cv::Size imageSize)
+    : neutral_(landmarks), size_(imageSize) {
+  const float w = static_cast<float>(imageSize.width - 1), h = static_cast<float>(imageSize.height - 1);
+  for (const cv::Point2f anchor : {cv::Point2f(0, 0), cv::Point2f(w / 2, 0), cv::Point2f(w, 0), cv::Point2f(w, h / 2),
+                                   cv::Point2f(w, h), cv::Point2f(w / 2, h), cv::Point2f(0, h), cv::Point2f(0, h / 2)})
+    neutral_.push_back(anchor);
+  triangles_ = triangulate(neutral_, imageSize);
+}
+
+std::vector<cv::Point2f> SmileWarp::smiled(float amount) const {
+  std::vector<cv::Point2f> p(neutral_.begin(), neutral_.begin() + landmarkCount);
+  const cv::Point2f eyeAxis = p[45] - p[36];
+  const cv::Point2f right = eyeAxis * (1.0f / static_cast<float>(cv::norm(eyeAxis)));
+  const cv::Point2f up(right.y, -right.x);
+  const cv::Point2f middle = (p[48] + p[54]) * 0.5f;
+  const float mouthWidth = static_cast<float>(cv::norm(p[54] - p[48]));
+  for (const MouthMove& move : mouthMoves) {
+    cv::Point2f& q = p[move.point];
+    const float side = (q - middle).dot(right) < 0 ? -1.0f : 1.0f;
+    q += (right * (side * move.outward) + up * move.up) * (mouthWidth * amount);
+  }
+  return p;
+}
+
+cv::Mat SmileWarp::apply(const cv::Mat& image, const std::vector<cv::Point2f>& smiledLandmarks) const {
+  std::vector<cv::Point2f> target = smiledLandmarks;
+  target.insert(target.end(), neutral_.begin() + landmarkCount, neutral_.end());
+  cv::Mat out = image.clone();
+  const cv::Rect whole({0, 0}, image.size());
+  for (const cv::Vec3i& t : triangles_) {
+    if (target[t[0]] == neutral_[t[0]] && target[t[1]] == neutral_[t[1]] && target[t[2]] == neutral_[t[2]]) continue;
+    const cv::Point2f to[3] = {target[t[0]], target[t[1]], target[t[2]]};
+    const cv::Point2f from[3] = {neutral_[t[0]], neutral_[t[1]], neutral_[t[2]]};
+    const cv::Rect box = cv::boundingRect(std::vector<cv::Point2f>(to, to + 3)) & whole;
+    if (box.empty()) continue;
+    // Maps a pixel of `box` back to where it came from in the neutral image.
+    cv::Matx23d back = cv::getAffineTransform(to, from);
+    back(0, 2) += back(0, 0) * box.x + back(0, 1) * box.y;
+    back(1, 2) += back(1, 0) * box.x + back(1, 1) * box.y;
+    cv::Mat patch;
+    cv::warpAffine(image, patch, back, box.size(), cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_REPLICATE);
+    constexpr int shift = 4;  // sub-pixel corners so neighbouring triangles meet without gaps
+    std::vector<cv::Point> corners;
+    for (const cv::Point2f& q : to)
+      corners.emplace_back(cvRound((q.x - box.x) * (1 << shift)), cvRound((q.y - box.y) * (1 << shift)));
+    cv::Mat1b inside(box.size(), uchar(0));
+    cv::fillConvexPoly(inside, corners, cv::Scalar(255), cv::LINE_8, shift);
+    cv::polylines(inside, corners, true, cv::Scalar(255), 1, cv::LINE_8, shift);
+    patch.copyTo(out(box), inside);
+  }
+  return out;
+}
+
+}  // namespace facesim::detail
