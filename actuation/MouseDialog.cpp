@@ -1,3 +1,12 @@
 #include "MouseDialog.h"
 
 MouseDialog::MouseDialog(Platform& platform) : platform(platform) {}
+
+void MouseDialog::OnInitDialog()
+{
+    // Before any state change: a full disc in colour 0 with an empty label.
+    currentColour = 0;
+    redraw();
+    computeWindowEnds();
+    loadClickSound();
+}

@@ -32,13 +32,18 @@ public:
     // Operations, one file each (named after the file).
     // ClickActuator.cpp
     void performClick();
+    // MouseDialog.cpp: the window's set-up, once its platform window exists.
+    void OnInitDialog();
     // ClickTiming.cpp
     void onDwellStep(float motion);
     void onQuickSmileStep(bool smiling);
     void onSmileStep(bool smiling);
-    void updateProgress();
-    void enterState(ProgressState state);
+    void updateProgress(double value, bool dwellMode, bool quickMode);
+    void enterState(ProgressState state, const std::string& text, int colourIndex);
     void showIdle();
+    void showNoFace();  // the detector's "no face" look: empty label, colour 0, full disc
+    void computeWindowEnds();  // singleEnd, doubleEnd, singleLimit, doubleLimit
+    void redraw();             // repaints the follower window with the current look
     // ClickSound.cpp
     void loadClickSound();
     void playClickSound();
@@ -73,7 +78,9 @@ public:
     double elapsedSeconds = 0;
     bool noClickOnRelease = true;
 
-    // Window and drawing.
+    // Window and drawing. One colour index stands for the brush and pen pair.
+    static constexpr std::uint32_t colours[6] = {0xC2C2A3, 0xFFFFFF, 0x009900, 0xF14F00, 0xFF4F00, 0xF10000};
+    int currentColour = 0;
     float diameter = 70.0f;
     float pieEnd[2] = {70.0f, 35.0f};
     float progress = 0;

@@ -15,6 +15,7 @@ FollowerWidget::FollowerWidget()
     setAttribute(Qt::WA_TransparentForMouseEvents);
     label->setAlignment(Qt::AlignCenter);
     label->setTextFormat(Qt::PlainText);
+    // Colour emoji first; the circled digits exist only in the UI font.
     QFont font = label->font();
     font.setFamilies({"Noto Color Emoji", font.family()});
     font.setPointSize(16);
@@ -40,21 +41,24 @@ void FollowerWidget::show(const FollowerLook& newLook)
 void FollowerWidget::paint(QPainter& painter, const FollowerLook& look)
 {
     const QColor colour((look.rgb >> 16) & 0xFF, (look.rgb >> 8) & 0xFF, look.rgb & 0xFF);
-    painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(colour);
-    painter.setPen(colour);
-    const QRectF disc(0, 0, look.diameter, look.diameter);
+    painter.setPen(QPen(colour, 1));
+    // Whole pixels, as the disc's box and the pie's radial points are given.
+    const int d = static_cast<int>(look.diameter);
+    const QRect disc(0, 0, d - 1, d - 1);
     if (look.fullDisc) {
         painter.drawEllipse(disc);
         return;
     }
-    // The sector runs counterclockwise from 3 o'clock to the arc's end point, so the
-    // missing part grows clockwise as progress grows.
-    const double centre = look.diameter / 2.0;
-    double endDegrees = std::atan2(centre - look.pieEndY, look.pieEndX - centre) * 180.0 / M_PI;
-    if (endDegrees <= 0)
-        endDegrees += 360.0;
-    painter.drawPie(disc, 0, static_cast<int>(std::lround(endDegrees * 16)));
+    // The sector runs counterclockwise on screen from 3 o'clock to the pie's end point, so
+    // the missing part grows clockwise as progress grows.
+    const double centre = d / 2.0;
+    const double endX = static_cast<int>(look.pieEndX) - centre;
+    const double endY = centre - static_cast<int>(look.pieEndY);  // upwards positive
+    double span = std::atan2(endY, endX) * 180.0 / M_PI;
+    if (span <= 0)
+        span += 360.0;
+    painter.drawPie(disc, 0, static_cast<int>(std::lround(span * 16)));
 }
 
 void FollowerWidget::paintEvent(QPaintEvent*)

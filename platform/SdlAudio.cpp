@@ -3,10 +3,16 @@
 #include <SDL.h>
 
 namespace {
+constexpr int integerPcm = 1;
+constexpr int ieeeFloat = 3;
+
+// 0 for what SDL cannot play as is (compressed formats, 24-bit samples, 64-bit floats).
 SDL_AudioFormat sdlFormat(const AudioFormat& format)
 {
-    if (format.formatTag == 3 && format.bitsPerSample == 32)
-        return AUDIO_F32LSB;
+    if (format.formatTag == ieeeFloat)
+        return format.bitsPerSample == 32 ? AUDIO_F32LSB : 0;
+    if (format.formatTag != integerPcm)
+        return 0;
     switch (format.bitsPerSample) {
     case 8: return AUDIO_U8;
     case 16: return AUDIO_S16LSB;

@@ -1,0 +1,119 @@
+// The click sound through SDL's "disk" driver, which writes what it plays to a file.
+#include "MouseDialog.h"
+#include "SdlAudio.h"
+#include "VirtualPlatform.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class DiskAudio : public ::testing::Test {
+protected:
+    std::filesystem::path folder;
+    std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::path output;
+
+    void SetUp() override
+    {
+        char name[] = "/tmp/disk-audio-XXXXXX";
+        folder = mkdtemp(name);
+        output = folder / "played.raw";
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        std::filesystem::current_path(previous);
+        std::filesystem::remove_all(folder);
+    }
+
+    Bytes played() const
+    {
+        std::ifstream file(output, std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), {}};
+    }
+    // Waits until the device has written `wanted` back to back, or gives up after 10 s.
+    bool heard(const Bytes& wanted) const
+    {
+        for (int i = 0; i < 200; ++i) {
+            const Bytes bytes = played();
+            if (std::search(bytes.begin(), bytes.end(), wanted.begin(), wanted.end()) != bytes.end())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+};
+
+Bytes tone(std::uint8_t seed, std::size_t samples)
+{
+    Bytes pcm;
+    for (std::size_t i = 0; i < samples; ++i) {
+        const auto v = static_cast<std::int16_t>((i * 37 + seed * 1001) % 20000 + 1000);
+        pcm.push_back(static_cast<std::uint8_t>(v & 0xFF));
+        pcm.push_back(static_cast<std::uint8_t>(v >> 8));
+    }
+    return pcm;
+}
+
+Bytes concat(const Bytes& a, const Bytes& b)
+{
+    Bytes both = a;
+    both.insert(both.end(), b.begin(), b.end());
+    return both;
+}
+
+TEST_F(DiskAudio, ASecondClipPlaysRightAfterTheFirst)
+{
+    SdlAudio audio;
+    ASSERT_TRUE(audio.open({1, 1, 22050, 16}));
+    const Bytes first = tone(1, 3000);
+    const Bytes second = tone(2, 3000);
+    ASSERT_TRUE(audio.queue(first));
+    ASSERT_TRUE(audio.queue(second));
+    EXPECT_TRUE(heard(concat(first, second)));
+}
+
+TEST_F(DiskAudio, FormatsSdlCannotPlayAreRefused)
+{
+    SdlAudio audio;
+    for (const AudioFormat format : {AudioFormat{2, 1, 22050, 4}, AudioFormat{1, 1, 22050, 24},
+                                     AudioFormat{3, 1, 22050, 64}, AudioFormat{1, 0, 22050, 16},
+                                     AudioFormat{1, 1, 0, 16}})
+        EXPECT_FALSE(audio.open(format)) << format.formatTag << " " << format.bitsPerSample;
+    EXPECT_FALSE(audio.queue(tone(1, 10)));
+}
+
+// A desktop whose only real part is the sound.
+struct SoundOnlyPlatform : VirtualPlatform {
+    SdlAudio audio;
+    bool openAudio(const AudioFormat& format) override { return audio.open(format); }
+    bool queueAudio(const std::vector<std::uint8_t>& pcm) override { return audio.queue(pcm); }
+};
+
+TEST_F(DiskAudio, ADoubleClickIsHeardAsTwoClicksInARow)
+{
+    std::filesystem::copy_file(TEVRONA_RESOURCES "/click.wav", folder / "click.wav");
+    std::filesystem::current_path(folder);
+    SoundOnlyPlatform platform;
+    MouseDialog dialog(platform);
+    dialog.loadClickSound();
+    ASSERT_TRUE(dialog.audioReady);
+    dialog.clickType = ClickType::Double;
+    dialog.doubleChosen = true;
+    dialog.performClick();
+    EXPECT_TRUE(heard(concat(dialog.soundBuffer, dialog.soundBuffer)));
+}
+
+}  // namespace
