@@ -1,0 +1,148 @@
+#pragma once
+// The main window: the toolbar strip, the preview box and the countdown box; start-up
+// and shutdown, the tracking run, the application messages and timers, and the
+// toolbar commands. Everything here runs on the user-interface thread.
+
+#include "AppMessages.h"
+#include "ButtonImages.h"
+#include "ClickType.h"
+#include "MainWindowSettings.h"
+#include "Platform.h"
+
+#include <QDialog>
+#include <QRect>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+class FaceTracker;
+class MouseDialog;
+class PreviewBox;
+class QCheckBox;
+class QPushButton;
+class QTimer;
+
+class CTevronaMFCDlg : public QDialog, public MainWindowSettings {
+public:
+    explicit CTevronaMFCDlg(Platform& platform);
+    ~CTevronaMFCDlg() override;
+
+    Platform& platform;
+    MouseDialog* mouseDialog = nullptr;  // not owned
+    FaceTracker* faceTracker = nullptr;  // not owned
+
+    std::string programFolder;
+    bool countdownActive = true;
+    int countdownTicks = 0;
+    QString countdownPrefix = QStringLiteral("Autostart ");
+    bool firstStartPending = true;
+    std::optional<std::string> cameraSource;  // --camera; the sweep when absent
+
+    ButtonImages buttonImages;
+    QRect clientRect;
+    int toolbarHeight = 0;
+    int collapsedHeight = 0;
+    int fullWidth = 0;
+    QRect fullWindowRect;
+    float previewAspect;
+    float previewLeft = 0, previewTop = 0, previewWidth = 0, previewHeight = 0;
+
+    // Written by the mouse observer; the left-button flag is read by the cursor mover thread.
+    std::atomic<bool> leftButtonFlag{false};
+    bool mouseActivityFlag = false;
+
+    // Start-up and shutdown.
+    int DoModal();
+    bool OnInitDialog();
+    std::string getProgramFolder();
+    void layOutPreview();
+    void collapsePreview();
+    void expandPreview();
+    void loadModels();
+    void OnExit();
+    void OnClose();
+    void joinWorkers();
+
+    // Tracking run.
+    void OnStartStop();
+    void onMouseActivity(const MouseActivity& activity);
+    void beforeFrameStep();
+    bool trackingRunning() const { return trackingLoopRunning; }
+
+    // Application messages and timers.
+    void handleMessage(unsigned message, std::uintptr_t wParam);
+    MessageSink messageSink();  // handleMessage, for the objects that send to this window
+    void OnTimer(int id);
+    void SetTimer(int id, int milliseconds);
+    void KillTimer(int id);
+    bool timerRunning(int id) const;
+
+    // Toolbar commands.
+    void OnSingleClick();
+    void OnDoubleClick();
+    void OnRightClick();
+    void OnDragClick();
+    void OnGeometricSmile();
+    void OnAiSmile();
+    void OnDwell();
+    void OnQuickClick();
+    void OnOptions();
+    void OnKeyboard();
+    void OnTogglePreview();
+    void OnWebPage();
+    void OnCountdownBox();
+    void trackNonClientPointer(ScreenPoint pointer);
+
+    // Controls by their ids, and the image a button shows.
+    QPushButton* button(int id) const;
+    QCheckBox* countdownBox() const { return countdownCheck; }
+    PreviewBox* previewBox() const { return preview; }
+    std::optional<ButtonImage> shownImage(int id) const;
+
+    // Camera preview, driven by the platform.
+    void showPreviewFrame(const cv::Mat& bgr);
+    void resizePreview(int width, int height);
+    void destroyPreview();
+
+protected:
+    void done(int result) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void createControls();
+    void setImage(int id, ButtonImage image);
+    void showClickKind(ClickType kind);
+    void redraw(std::initializer_list<int> ids);
+    void resizeWindowFrame(QSize frameSize);
+    void shutDown();
+
+    bool openCamera();
+    void embedPreview();
+    void startWorkers();
+    void runTrackingLoop();
+    void resumeAfterLostCamera();
+
+    void endMousePause();
+    void countdownTick();
+    void countdownExpiry();
+    void cancelCountdown(const QString& caption);
+    void dragWindow(QWidget* window);
+
+
+    std::map<int, QPushButton*> buttons;
+    QCheckBox* countdownCheck = nullptr;
+    PreviewBox* preview = nullptr;
+    std::map<int, std::unique_ptr<QTimer>> timers;
+    std::optional<QSize> ownResize;  // a resize we asked for, not the user's
+    bool shutdownDone = false;
+    bool trackingLoopRunning = false;
+    std::thread cursorMoverThread;
+    std::thread faceDetectorThread;
+};

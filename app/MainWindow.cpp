@@ -1,0 +1,289 @@
+// Start-up, layout and shutdown of the main window.
+#include "CTevronaMFCDlg.h"
+
+#include "ConfigFile.h"
+#include "FaceTracker.h"
+#include "MouseDialog.h"
+#include "PreviewBox.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QTimer>
+
+#include <opencv2/core/utility.hpp>
+#include <opencv2/face.hpp>
+
+#include <bit>
+
+namespace {
+// Dialog units to pixels for the window's font at 96 dpi (average character 7 × 16 pixels).
+int dluX(int units) { return units * 7 / 4; }
+int dluY(int units) { return units * 16 / 8; }
+
+struct ToolbarButton {
+    int id;
+    int x;  // dialog units; all buttons are 30 × 27 at y 0
+};
+// The toolbar strip, left to right.
+constexpr ToolbarButton toolbar[] = {
+    {1000, 1}, {1025, 29}, {1026, 58}, {1027, 87}, {1022, 116}, {1023, 145}, {1024, 174},
+    {1071, 203}, {1028, 232}, {1002, 261}, {1069, 290}, {1072, 319}, {1082, 356}, {1, 393},
+};
+}
+
+CTevronaMFCDlg::CTevronaMFCDlg(Platform& platform)
+    : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
+                           | Qt::WindowStaysOnTopHint),
+      platform(platform), previewAspect(std::bit_cast<float>(0x3FE6DDADu))
+{
+    setWindowTitle(QStringLiteral("Tevrona"));
+    setWindowIcon(QIcon(QStringLiteral(":/images/app_icon.svg")));
+    setFont(QFont(QStringLiteral("Calibri Light"), 10));
+    resize(dluX(423), dluY(222));
+    createControls();
+}
+
+CTevronaMFCDlg::~CTevronaMFCDlg() = default;
+
+void CTevronaMFCDlg::createControls()
+{
+    preview = new PreviewBox(this);
+    preview->setGeometry(0, dluY(30), dluX(423), dluY(192));
+
+    const std::map<int, void (CTevronaMFCDlg::*)()> handlers = {
+        {1000, &CTevronaMFCDlg::OnStartStop}, {1025, &CTevronaMFCDlg::OnGeometricSmile},
+        {1026, &CTevronaMFCDlg::OnAiSmile}, {1027, &CTevronaMFCDlg::OnDwell},
+        {1022, &CTevronaMFCDlg::OnSingleClick}, {1023, &CTevronaMFCDlg::OnDoubleClick},
+        {1024, &CTevronaMFCDlg::OnRightClick}, {1071, &CTevronaMFCDlg::OnDragClick},
+        {1028, &CTevronaMFCDlg::OnQuickClick}, {1002, &CTevronaMFCDlg::OnOptions},
+        {1069, &CTevronaMFCDlg::OnKeyboard}, {1072, &CTevronaMFCDlg::OnTogglePreview},
+        {1082, &CTevronaMFCDlg::OnWebPage}, {1, &CTevronaMFCDlg::OnExit},
+    };
+    for (const ToolbarButton& spec : toolbar) {
+        auto* button = new QPushButton(this);
+        button->setGeometry(dluX(spec.x), 0, dluX(30), dluY(27));
+        button->setIconSize(spec.id == 1 ? ButtonImages::size(ButtonImage::Exit) : QSize(40, 40));
+        connect(button, &QPushButton::clicked, this, handlers.at(spec.id));
+        buttons[spec.id] = button;
+    }
+    buttons.at(1)->setDefault(true);
+
+    countdownCheck = new QCheckBox(QStringLiteral("Start"), this);
+    countdownCheck->setGeometry(dluX(13), dluY(34), dluX(83), dluY(10));
+    connect(countdownCheck, &QCheckBox::clicked, this, &CTevronaMFCDlg::OnCountdownBox);
+}
+
+QPushButton* CTevronaMFCDlg::button(int id) const
+{
+    const auto found = buttons.find(id);
+    return found == buttons.end() ? nullptr : found->second;
+}
+
+std::optional<ButtonImage> CTevronaMFCDlg::shownImage(int id) const
+{
+    return buttonImages.find(button(id)->icon());
+}
+
+void CTevronaMFCDlg::setImage(int id, ButtonImage image) { buttons.at(id)->setIcon(buttonImages.icon(image)); }
+
+void CTevronaMFCDlg::redraw(std::initializer_list<int> ids)
+{
+    for (int id : ids)
+        buttons.at(id)->repaint();
+}
+
+int CTevronaMFCDlg::DoModal()
+{
+    OnInitDialog();
+    return exec();
+}
+
+std::string CTevronaMFCDlg::getProgramFolder() { return platform.programFolder(); }
+
+bool CTevronaMFCDlg::OnInitDialog()
+{
+    programFolder = getProgramFolder();
+    LoadConfig(*faceTracker, *mouseDialog, *this, programFolder, platform);
+    if (!enableMultithreading)
+        cv::setNumThreads(1);
+
+    clientRect = rect();
+    buttonImages.load();
+
+    setImage(1082, ButtonImage::WebPage);
+    setImage(1022, ButtonImage::SingleActive);
+    setImage(1023, ButtonImage::DoubleIdle);
+    setImage(1024, ButtonImage::RightIdle);
+    switch (mouseDialog->clickType) {
+    case ClickType::Single: OnSingleClick(); break;
+    case ClickType::Double: OnDoubleClick(); break;
+    case ClickType::Right: OnRightClick(); break;
+    default: break;
+    }
+    setImage(1072, faceTracker->showVideoFlag ? ButtonImage::PreviewShown : ButtonImage::PreviewHidden);
+    setImage(1026, ButtonImage::ClassifierIdle);
+    setImage(1025, ButtonImage::GeometricIdle);
+    setImage(1027, ButtonImage::DwellIdle);
+    if (faceTracker->detectDwellFlag) {
+        setImage(1027, ButtonImage::DwellActive);
+    } else {
+        if (faceTracker->detectSmileGeoFlag)
+            setImage(1025, ButtonImage::GeometricActive);
+        if (faceTracker->detectSmileAIFlag)
+            setImage(1026, ButtonImage::ClassifierActive);
+    }
+    setImage(1028, faceTracker->isQuickClick ? ButtonImage::QuickClick : ButtonImage::TimedClick);
+    setImage(1, ButtonImage::Exit);
+    setImage(1002, ButtonImage::Options);
+    setImage(1000, ButtonImage::Play);
+    setImage(1069, ButtonImage::Keyboard);
+    setImage(1071, ButtonImage::DragIdle);
+    preview->setLogo(buttonImages.pixmap(ButtonImage::Logo));
+
+    // Until the preview layout below, a strip of 80 pixels stays free for the toolbar.
+    preview->setGeometry(clientRect.left(), clientRect.top() + 80, clientRect.width(), clientRect.height() - 80);
+    preview->repaint();
+    countdownCheck->setChecked(true);
+
+    fullWindowRect = frameGeometry();
+    fullWidth = fullWindowRect.width();
+    toolbarHeight = buttons.at(1)->height();
+    collapsedHeight = toolbarHeight + (frameGeometry().height() - height());
+
+    if (!faceTracker->showVideoFlag) {
+        collapsePreview();
+    } else {
+        resizeWindowFrame(fullWindowRect.size());
+        faceTracker->showVideoFlag = true;
+        layOutPreview();
+    }
+
+    if (countdownActive) {
+        SetTimer(10000, 11000);
+        SetTimer(1000, 1000);
+    }
+    loadModels();
+    return true;
+}
+
+void CTevronaMFCDlg::loadModels()
+{
+    FaceTracker& tracker = *faceTracker;
+    tracker.faceCascadeLoaded = tracker.faceCascade.load(programFolder + "haarcascade_frontalface_alt2.xml");
+    if (!tracker.faceCascadeLoaded) {
+        platform.messageBox("Please, add haarcascade_frontalface_alt2.xml file to the programm folder");
+        return;
+    }
+    tracker.smileCascadeLoaded = tracker.smileCascade.load(programFolder + "haarcascade_smile.xml");
+    if (!tracker.smileCascadeLoaded) {
+        platform.messageBox("Please, add haarcascade_smile.xml file to the programm folder");
+        return;
+    }
+    tracker.facemark = cv::face::FacemarkLBF::create(cv::face::FacemarkLBF::Params());
+    try {
+        tracker.facemark->loadModel(programFolder + "lbfmodel.yaml");
+        tracker.facemarkLoaded = !tracker.facemark->empty();
+    } catch (const cv::Exception&) {
+        tracker.facemarkLoaded = false;
+    }
+    if (!tracker.facemarkLoaded)
+        platform.messageBox("Please, add lbfmodel.yaml file to the programm folder");
+}
+
+void CTevronaMFCDlg::resizeWindowFrame(QSize frameSize)
+{
+    const QSize client = frameSize - (frameGeometry().size() - size());
+    if (client == size())
+        return;
+    ownResize = client;
+    resize(client);
+}
+
+void CTevronaMFCDlg::layOutPreview()
+{
+    clientRect = rect();
+    previewHeight = static_cast<float>(clientRect.height() - toolbarHeight);
+    previewTop = static_cast<float>(clientRect.top() + toolbarHeight);
+    previewWidth = previewHeight * previewAspect;
+    previewLeft = (static_cast<float>(clientRect.width()) - previewWidth) * 0.5f + static_cast<float>(clientRect.left());
+    preview->setGeometry(static_cast<int>(previewLeft), static_cast<int>(previewTop),
+                         static_cast<int>(previewWidth), static_cast<int>(previewHeight));
+    preview->repaint();
+    if (faceTracker->previewCreated)
+        platform.resizePreview(static_cast<int>(previewWidth), static_cast<int>(previewHeight));
+    fullWindowRect = frameGeometry();
+}
+
+void CTevronaMFCDlg::collapsePreview()
+{
+    resizeWindowFrame(QSize(fullWidth, collapsedHeight));
+    faceTracker->showVideoFlag = false;
+}
+
+void CTevronaMFCDlg::expandPreview()
+{
+    resizeWindowFrame(fullWindowRect.size());
+    faceTracker->showVideoFlag = true;
+    layOutPreview();
+}
+
+void CTevronaMFCDlg::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (ownResize && *ownResize == event->size()) {
+        ownResize.reset();
+        return;
+    }
+    // The user dragged the frame; before initialisation there is nothing to lay out.
+    if (toolbarHeight > 0)
+        layOutPreview();
+}
+
+void CTevronaMFCDlg::showPreviewFrame(const cv::Mat& bgr)
+{
+    if (PreviewView* view = preview->view())
+        view->showFrame(bgr);
+}
+
+void CTevronaMFCDlg::resizePreview(int width, int height) { preview->resizeView(width, height); }
+void CTevronaMFCDlg::destroyPreview() { preview->destroyView(); }
+
+void CTevronaMFCDlg::OnExit() { accept(); }
+void CTevronaMFCDlg::OnClose() { close(); }
+
+// Every way the window ends (Exit, closing, Escape) shuts the program down first.
+void CTevronaMFCDlg::done(int result)
+{
+    shutDown();
+    QDialog::done(result);
+}
+
+void CTevronaMFCDlg::closeEvent(QCloseEvent* event)
+{
+    shutDown();
+    QDialog::closeEvent(event);
+}
+
+void CTevronaMFCDlg::shutDown()
+{
+    if (shutdownDone)
+        return;
+    shutdownDone = true;
+    SaveConfig(*faceTracker, *mouseDialog, *this, programFolder, platform);
+    faceTracker->engineAlive = false;
+    faceTracker->camera.release();
+    platform.stopMouseObserver();
+    platform.destroyPreview();
+}
+
+void CTevronaMFCDlg::joinWorkers()
+{
+    faceTracker->engineAlive = false;
+    if (cursorMoverThread.joinable())
+        cursorMoverThread.join();
+    if (faceDetectorThread.joinable())
+        faceDetectorThread.join();
+}

@@ -1,0 +1,147 @@
+// The application messages the other parts send to the main window, and its timers.
+#include "CTevronaMFCDlg.h"
+
+#include "FaceTracker.h"
+#include "MouseDialog.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTimer>
+
+MessageSink CTevronaMFCDlg::messageSink()
+{
+    return [this](unsigned message, std::uintptr_t wParam) { handleMessage(message, wParam); };
+}
+
+void CTevronaMFCDlg::handleMessage(unsigned message, std::uintptr_t wParam)
+{
+    switch (message) {
+    case WM_APP_RESTORE_CLICK:
+        if (mouseDialog->leftClickDouble == 1)
+            OnDoubleClick();
+        if (mouseDialog->leftClickDouble == 0)
+            OnSingleClick();
+        break;
+    case WM_APP_OPTION_CHANGED:
+        static_cast<void>(wParam);
+        break;
+    case WM_APP_DRAG_MAIN_WINDOW:
+        dragWindow(this);
+        break;
+    case WM_APP_DRAG_OPTIONS_WINDOW:
+        break;
+    case WM_APP_SYNTHETIC_INPUT:
+        faceTracker->syntheticInputSeen = true;
+        break;
+    default:
+        break;
+    }
+}
+
+// Moves a window by the pointer step, each axis only while the window stays inside the screen.
+void CTevronaMFCDlg::dragWindow(QWidget* window)
+{
+    const QRect frame = window->frameGeometry();
+    int left = frame.x(), top = frame.y();
+    const int right = left + frame.width(), bottom = top + frame.height();
+    const int stepX = faceTracker->stepX, stepY = faceTracker->stepY;
+    if (top + stepY > 1 && bottom + stepY < faceTracker->screenHeight)
+        top += stepY;
+    if (right + stepX < faceTracker->screenWidth && left + stepX > 1)
+        left += stepX;
+    window->move(left, top);
+    window->repaint();
+    if (window != this)
+        repaint();
+}
+
+void CTevronaMFCDlg::SetTimer(int id, int milliseconds)
+{
+    auto& timer = timers[id];
+    if (!timer) {
+        timer = std::make_unique<QTimer>();
+        connect(timer.get(), &QTimer::timeout, this, [this, id] { OnTimer(id); });
+    }
+    timer->start(milliseconds);
+}
+
+void CTevronaMFCDlg::KillTimer(int id)
+{
+    if (const auto found = timers.find(id); found != timers.end())
+        found->second->stop();
+}
+
+bool CTevronaMFCDlg::timerRunning(int id) const
+{
+    const auto found = timers.find(id);
+    return found != timers.end() && found->second->isActive();
+}
+
+void CTevronaMFCDlg::OnTimer(int id)
+{
+    switch (id) {
+    case 100: endMousePause(); break;
+    case 1000: countdownTick(); break;
+    case 10000: countdownExpiry(); break;
+    default: break;
+    }
+}
+
+void CTevronaMFCDlg::endMousePause()
+{
+    FaceTracker& tracker = *faceTracker;
+    tracker.stepXFilter.reset();
+    tracker.stepYFilter.reset();
+    const ScreenPoint pointer = platform.pointerPosition();
+    tracker.targetX = pointer.x;
+    tracker.targetY = pointer.y;
+    mouseDialog->setPointer(pointer.x, pointer.y);
+    tracker.pausedByMouse = false;
+    if (mouseDialog->progressState != static_cast<int>(ProgressState::Idle))
+        mouseDialog->showIdle();
+    platform.setFollowerVisible(true);
+    KillTimer(100);
+}
+
+void CTevronaMFCDlg::countdownTick()
+{
+    redraw({1022, 1023, 1024, 1, 1002, 1000, 1025, 1026, 1027, 1028, 1069, 1071, 1072});
+    if (!countdownActive) {
+        KillTimer(10000);
+        KillTimer(1000);
+        return;
+    }
+    ++countdownTicks;
+    const int remaining = 10 - countdownTicks;
+    if (remaining >= 0) {
+        countdownCheck->setText(countdownPrefix + QString::number(remaining) + QStringLiteral(" s"));
+    } else {
+        countdownCheck->setText(countdownPrefix);
+        setImage(1000, ButtonImage::Pause);
+    }
+    SetTimer(1000, 1000);
+}
+
+void CTevronaMFCDlg::countdownExpiry()
+{
+    if (countdownActive) {
+        countdownActive = false;
+        countdownCheck->setText(countdownPrefix);
+        countdownCheck->setEnabled(false);
+        OnStartStop();  // the tracking run; returns when the program ends
+    } else {
+        countdownCheck->setText(countdownPrefix);
+    }
+    KillTimer(10000);
+    KillTimer(1000);
+    countdownActive = false;
+}
+
+void CTevronaMFCDlg::cancelCountdown(const QString& caption)
+{
+    countdownActive = false;
+    KillTimer(10000);
+    KillTimer(1000);
+    countdownCheck->setText(caption);
+    countdownCheck->setEnabled(false);
+}

@@ -1,0 +1,141 @@
+// The toolbar commands: click kind, trigger method, timing, and the buttons that open
+// other windows or programs.
+#include "CTevronaMFCDlg.h"
+
+#include "FaceTracker.h"
+#include "MouseDialog.h"
+#include "WebPages.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+
+// The chosen kind shows in colour, the three others plain.
+void CTevronaMFCDlg::showClickKind(ClickType kind)
+{
+    setImage(1022, kind == ClickType::Single ? ButtonImage::SingleActive : ButtonImage::SingleIdle);
+    setImage(1023, kind == ClickType::Double ? ButtonImage::DoubleActive : ButtonImage::DoubleIdle);
+    setImage(1024, kind == ClickType::Right ? ButtonImage::RightActive : ButtonImage::RightIdle);
+    setImage(1071, kind == ClickType::Drag ? ButtonImage::DragActive : ButtonImage::DragIdle);
+    mouseDialog->clickType = kind;
+}
+
+void CTevronaMFCDlg::OnSingleClick()
+{
+    showClickKind(ClickType::Single);
+    mouseDialog->smileLimit = mouseDialog->singleLimit;
+    mouseDialog->leftClickDouble = false;
+}
+
+void CTevronaMFCDlg::OnDoubleClick()
+{
+    showClickKind(ClickType::Double);
+    mouseDialog->smileLimit = mouseDialog->doubleLimit;
+    mouseDialog->leftClickDouble = true;
+}
+
+// Right and drag are one-time kinds: leftClickDouble keeps the left kind to return to.
+void CTevronaMFCDlg::OnRightClick()
+{
+    showClickKind(ClickType::Right);
+    mouseDialog->smileLimit = mouseDialog->singleLimit;
+}
+
+void CTevronaMFCDlg::OnDragClick()
+{
+    showClickKind(ClickType::Drag);
+    mouseDialog->smileLimit = mouseDialog->singleLimit;
+}
+
+void CTevronaMFCDlg::OnGeometricSmile()
+{
+    FaceTracker& tracker = *faceTracker;
+    if (tracker.detectSmileGeoFlag && tracker.detectSmileAIFlag) {
+        tracker.detectSmileGeoFlag = false;
+        setImage(1025, ButtonImage::GeometricIdle);
+    } else {
+        tracker.detectSmileGeoFlag = true;
+        setImage(1025, ButtonImage::GeometricActive);
+    }
+    tracker.detectDwellFlag = false;
+    setImage(1027, ButtonImage::DwellIdle);
+    redraw({1027, 1025});
+}
+
+void CTevronaMFCDlg::OnAiSmile()
+{
+    FaceTracker& tracker = *faceTracker;
+    if (tracker.detectSmileGeoFlag && tracker.detectSmileAIFlag) {
+        tracker.detectSmileAIFlag = false;
+        setImage(1026, ButtonImage::ClassifierIdle);
+    } else {
+        tracker.detectSmileAIFlag = true;
+        setImage(1026, ButtonImage::ClassifierActive);
+    }
+    tracker.detectDwellFlag = false;
+    setImage(1027, ButtonImage::DwellIdle);
+    redraw({1027, 1026});
+}
+
+void CTevronaMFCDlg::OnDwell()
+{
+    FaceTracker& tracker = *faceTracker;
+    tracker.detectDwellFlag = true;
+    setImage(1027, ButtonImage::DwellActive);
+    tracker.detectSmileAIFlag = false;
+    tracker.detectSmileGeoFlag = false;
+    setImage(1026, ButtonImage::ClassifierIdle);
+    setImage(1025, ButtonImage::GeometricIdle);
+    redraw({1027, 1026, 1025});
+}
+
+void CTevronaMFCDlg::OnQuickClick()
+{
+    setImage(1028, faceTracker->isQuickClick ? ButtonImage::TimedClick : ButtonImage::QuickClick);
+    faceTracker->isQuickClick = !faceTracker->isQuickClick;
+}
+
+void CTevronaMFCDlg::OnOptions() {}
+
+void CTevronaMFCDlg::OnTogglePreview()
+{
+    if (faceTracker->showVideoFlag) {
+        faceTracker->showVideoFlag = false;
+        setImage(1072, ButtonImage::PreviewHidden);
+        collapsePreview();
+    } else {
+        faceTracker->showVideoFlag = true;
+        setImage(1072, ButtonImage::PreviewShown);
+        expandPreview();
+    }
+}
+
+void CTevronaMFCDlg::OnKeyboard()
+{
+    if (editKeyboard.empty()) {
+        std::lock_guard guard(faceTracker->sharedLock);
+        faceTracker->statusText = "Please add the path!";
+        return;
+    }
+    if (platform.launchProgram(QString::fromStdU16String(editKeyboard).toStdString()))
+        return;
+    platform.messageBox("Can't open onscreen keyboard. Installation of Optikey Pro or Click2Speak is recommended.");
+    platform.openUrl(WebPages::keyboardDownload);
+    platform.openUrl(WebPages::keyboardAlternative);
+}
+
+void CTevronaMFCDlg::OnWebPage() { platform.openUrl(WebPages::product); }
+
+void CTevronaMFCDlg::OnCountdownBox()
+{
+    if (countdownCheck->isChecked())
+        return;
+    cancelCountdown(countdownPrefix);
+}
+
+// The window system draws the caption and frame, so their pointer events do not reach
+// us; the pointer is compared with the frame and the client area instead.
+void CTevronaMFCDlg::trackNonClientPointer(ScreenPoint pointer)
+{
+    const QPoint point(pointer.x, pointer.y);
+    mouseDialog->overMainCaption = frameGeometry().contains(point) && !geometry().contains(point);
+}

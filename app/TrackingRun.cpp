@@ -1,0 +1,154 @@
+// The Start/Stop command and the tracking run: camera, preview, workers, mouse
+// observation and the loop that runs the frame step until the program ends.
+#include "CTevronaMFCDlg.h"
+
+#include "CameraSource.h"
+#include "FaceTracker.h"
+#include "MouseDialog.h"
+#include "PreviewBox.h"
+
+#include <QPushButton>
+
+void CTevronaMFCDlg::OnStartStop()
+{
+    cancelCountdown(QStringLiteral("Start"));
+    FaceTracker& tracker = *faceTracker;
+    if (!tracker.faceCascadeLoaded || !tracker.smileCascadeLoaded || !tracker.facemarkLoaded) {
+        platform.messageBox("Please add the required files to the folder");
+        return;
+    }
+    if (!tracker.camera.isOpened() && !openCamera()) {
+        platform.messageBox("Please connect your webcam");
+        return;
+    }
+    // The run ended on a lost camera: this press resumes it with the running workers.
+    if (!firstStartPending && !trackingLoopRunning) {
+        resumeAfterLostCamera();
+        return;
+    }
+
+    if (tracker.stopped) {
+        tracker.stopped = false;
+        setImage(1000, ButtonImage::Pause);
+        platform.setFollowerVisible(true);
+        mouseDialog->progressState = static_cast<int>(ProgressState::Idle);
+    } else {
+        tracker.stopped = true;
+        setImage(1000, ButtonImage::Play);
+        platform.setFollowerVisible(false);
+    }
+    if (!firstStartPending)
+        return;
+
+    embedPreview();
+    tracker.firstStartInit(messageSink());
+    firstStartPending = false;
+    startWorkers();
+    platform.startMouseObserver([this](const MouseActivity& activity) { onMouseActivity(activity); });
+    runTrackingLoop();
+    platform.stopMouseObserver();
+}
+
+bool CTevronaMFCDlg::openCamera()
+{
+    cv::VideoCapture& camera = faceTracker->camera;
+    if (cameraSource ? openCameraSource(camera, *cameraSource) : sweepCameras(camera))
+        return true;
+    camera.release();
+    return false;
+}
+
+void CTevronaMFCDlg::embedPreview()
+{
+    preview->createView();
+    const float frameWidth = static_cast<float>(faceTracker->camera.get(3));
+    const float frameHeight = static_cast<float>(faceTracker->camera.get(4));
+    // A source that does not report its size keeps the previous aspect.
+    if (frameWidth > 0 && frameHeight > 0)
+        previewAspect = frameWidth / frameHeight;
+    layOutPreview();
+    platform.resizePreview(static_cast<int>(previewWidth), static_cast<int>(previewHeight));
+    faceTracker->previewCreated = true;
+    repaint();
+}
+
+void CTevronaMFCDlg::startWorkers()
+{
+    MouseDialog* mover = mouseDialog;
+    FaceTracker* tracker = faceTracker;
+    cursorMoverThread = std::thread([mover, tracker, &flag = leftButtonFlag] { mover->runCursorMover(*tracker, flag); });
+    faceDetectorThread = std::thread([tracker, &frames = faceFrames] { tracker->runFaceDetector(frames); });
+}
+
+void CTevronaMFCDlg::onMouseActivity(const MouseActivity& activity)
+{
+    switch (activity.kind) {
+    case MouseActivity::Kind::Move: break;
+    case MouseActivity::Kind::LeftDown: leftButtonFlag = true; break;
+    case MouseActivity::Kind::LeftUp: leftButtonFlag = false; break;
+    case MouseActivity::Kind::OtherButton: return;
+    }
+    // Our own injected input is not the user taking the mouse.
+    if (!activity.injected)
+        mouseActivityFlag = true;
+}
+
+void CTevronaMFCDlg::runTrackingLoop()
+{
+    trackingLoopRunning = true;
+    do {
+        beforeFrameStep();
+    } while (faceTracker->processFrame());
+    trackingLoopRunning = false;
+
+    if (faceTracker->engineAlive) {
+        // The camera was lost: hand the pointer back to the user until Start resumes.
+        faceTracker->camera.release();
+        faceTracker->pausedByMouse = true;
+        KillTimer(100);
+        platform.setFollowerVisible(false);
+    }
+}
+
+void CTevronaMFCDlg::resumeAfterLostCamera()
+{
+    if (faceTracker->stopped) {
+        faceTracker->stopped = false;
+        setImage(1000, ButtonImage::Pause);
+    }
+    embedPreview();
+    endMousePause();
+    platform.startMouseObserver([this](const MouseActivity& activity) { onMouseActivity(activity); });
+    runTrackingLoop();
+    platform.stopMouseObserver();
+}
+
+void CTevronaMFCDlg::beforeFrameStep()
+{
+    FaceTracker& tracker = *faceTracker;
+    if (tracker.syntheticInputSeen) {
+        tracker.syntheticInputSeen = false;
+        mouseActivityFlag = false;
+    } else if (mouseActivityFlag) {
+        platform.setFollowerVisible(false);
+        mouseDialog->dwellTimerRunning = false;
+        SetTimer(100, static_cast<int>(pauseTime * 1000.0f));
+        tracker.pausedByMouse = true;
+        mouseActivityFlag = false;
+    }
+
+    const ScreenPoint pointer = platform.pointerPosition();
+    trackNonClientPointer(pointer);
+    if (tracker.stopped) {
+        const QPushButton* startStop = buttons.at(1000);
+        const QPoint topLeft = startStop->mapToGlobal(QPoint(0, 0));
+        const int right = topLeft.x() + startStop->width();
+        const int bottom = topLeft.y() + startStop->height();
+        if (topLeft.x() < pointer.x && pointer.x < right && topLeft.y() < pointer.y && pointer.y < bottom) {
+            mouseDialog->onDwellStep(0.0f);
+        } else {
+            mouseDialog->dwellTimerIdle = true;
+            platform.setFollowerVisible(false);
+        }
+    }
+}

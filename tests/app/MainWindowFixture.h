@@ -1,0 +1,90 @@
+#pragma once
+// The three long-lived objects on a virtual desktop, with a program folder of their own
+// holding the model files and, when a test writes one, a config.xml.
+
+#include "CTevronaMFCDlg.h"
+#include "ConfigFile.h"
+#include "FaceTracker.h"
+#include "MouseDialog.h"
+#include "PreviewBox.h"
+#include "VirtualPlatform.h"
+
+#include <QPushButton>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+
+class MainWindowFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = std::filesystem::temp_directory_path()
+            / ("tevrona-app-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        for (const char* cascade : {"haarcascade_frontalface_alt2.xml", "haarcascade_smile.xml"})
+            std::filesystem::copy_file(std::string(HAAR_FOLDER) + cascade, folder / cascade);
+        // Any file the LBF loader accepts serves as the landmark model at start-up.
+        std::ofstream(folder / "lbfmodel.yaml") << "%YAML:1.0\n---\nlandmark_model: 1\n";
+        platform.folder = folder.string() + "/";
+    }
+
+    void TearDown() override
+    {
+        if (window)
+            window->joinWorkers();
+        tracker.reset();
+        mouse.reset();
+        window.reset();
+        std::filesystem::remove_all(folder);
+    }
+
+    // Writes config.xml from the settings a test chooses, through the real settings writer.
+    void writeConfig(const std::function<void(FaceTracker&, MouseDialog&, MainWindowSettings&)>& choose)
+    {
+        VirtualPlatform quiet;
+        FaceTracker t(quiet);
+        MouseDialog m(quiet);
+        MainWindowSettings w;
+        choose(t, m, w);
+        SaveConfig(t, m, w, platform.folder, quiet);
+    }
+
+    void writeDefaultConfig()
+    {
+        writeConfig([](FaceTracker&, MouseDialog&, MainWindowSettings&) {});
+    }
+
+    // Constructs and links the objects in the start routine's order.
+    void create()
+    {
+        window = std::make_unique<CTevronaMFCDlg>(platform);
+        mouse = std::make_unique<MouseDialog>(platform);
+        tracker = std::make_unique<FaceTracker>(platform);
+        tracker->mouseDialog = mouse.get();
+        window->mouseDialog = mouse.get();
+        window->faceTracker = tracker.get();
+        mouse->mainWindow = window->messageSink();
+    }
+
+    // Start-up as the program does it, with the window shown on the virtual screen.
+    void start()
+    {
+        create();
+        window->OnInitDialog();
+        window->show();
+    }
+
+    void click(int id) { QTest::mouseClick(window->button(id), Qt::LeftButton); }
+    std::optional<ButtonImage> image(int id) const { return window->shownImage(id); }
+
+    std::filesystem::path folder;
+    VirtualPlatform platform;
+    std::unique_ptr<CTevronaMFCDlg> window;
+    std::unique_ptr<MouseDialog> mouse;
+    std::unique_ptr<FaceTracker> tracker;
+};

@@ -1,0 +1,213 @@
+// Start-up decisions: images from the settings, model loading, the launch countdown,
+// and the shutdown steps.
+#include "MainWindowFixture.h"
+
+#include <QCheckBox>
+
+namespace {
+using enum ButtonImage;
+
+struct StartupCase {
+    const char* name;
+    std::function<void(FaceTracker&, MouseDialog&, MainWindowSettings&)> settings;
+    // Images of 1022, 1023, 1024, 1071, 1025, 1026, 1027, 1028, 1072.
+    std::array<ButtonImage, 9> images;
+};
+
+const int startupButtons[9] = {1022, 1023, 1024, 1071, 1025, 1026, 1027, 1028, 1072};
+
+const StartupCase startupCases[] = {
+    {"defaults", [](FaceTracker&, MouseDialog&, MainWindowSettings&) {},
+     {SingleActive, DoubleIdle, RightIdle, DragIdle, GeometricActive, ClassifierIdle, DwellIdle, TimedClick, PreviewShown}},
+    {"dwell beats both smiles",
+     [](FaceTracker& t, MouseDialog&, MainWindowSettings&) { t.detectDwellFlag = t.detectSmileGeoFlag = t.detectSmileAIFlag = true; },
+     {SingleActive, DoubleIdle, RightIdle, DragIdle, GeometricIdle, ClassifierIdle, DwellActive, TimedClick, PreviewShown}},
+    {"classifier only",
+     [](FaceTracker& t, MouseDialog&, MainWindowSettings&) { t.detectSmileGeoFlag = false; t.detectSmileAIFlag = true; },
+     {SingleActive, DoubleIdle, RightIdle, DragIdle, GeometricIdle, ClassifierActive, DwellIdle, TimedClick, PreviewShown}},
+    {"double click, quick click",
+     [](FaceTracker& t, MouseDialog& m, MainWindowSettings&) { m.clickType = ClickType::Double; t.isQuickClick = true; },
+     {SingleIdle, DoubleActive, RightIdle, DragIdle, GeometricActive, ClassifierIdle, DwellIdle, QuickClick, PreviewShown}},
+    {"right click",
+     [](FaceTracker&, MouseDialog& m, MainWindowSettings&) { m.clickType = ClickType::Right; },
+     {SingleIdle, DoubleIdle, RightActive, DragIdle, GeometricActive, ClassifierIdle, DwellIdle, TimedClick, PreviewShown}},
+    {"preview hidden",
+     [](FaceTracker& t, MouseDialog&, MainWindowSettings&) { t.showVideoFlag = false; },
+     {SingleActive, DoubleIdle, RightIdle, DragIdle, GeometricActive, ClassifierIdle, DwellIdle, TimedClick, PreviewHidden}},
+};
+
+class Startup : public MainWindowFixture {};
+}
+
+TEST_F(Startup, ImagesFollowTheSettings)
+{
+    for (const StartupCase& c : startupCases) {
+        SCOPED_TRACE(c.name);
+        writeConfig(c.settings);
+        create();
+        window->OnInitDialog();
+        for (int i = 0; i < 9; ++i)
+            EXPECT_EQ(image(startupButtons[i]), c.images[i]) << "button " << startupButtons[i];
+        EXPECT_EQ(image(1000), Play);
+        EXPECT_EQ(image(1), Exit);
+        EXPECT_EQ(image(1082), WebPage);
+        EXPECT_FALSE(window->previewBox()->logo().isNull());
+        EXPECT_TRUE(platform.messages.empty());
+        EXPECT_EQ(window->frameGeometry().height(), tracker->showVideoFlag ? window->fullWindowRect.height() : window->collapsedHeight);
+        window.reset();
+    }
+}
+
+TEST_F(Startup, EveryImageRendersAtItsSize)
+{
+    ButtonImages images;
+    ASSERT_TRUE(images.load());
+    for (int i = 0; i < ButtonImages::count; ++i) {
+        const auto which = static_cast<ButtonImage>(i);
+        SCOPED_TRACE(ButtonImages::name(which));
+        const QImage rendered = images.pixmap(which).toImage();
+        EXPECT_EQ(rendered.size(), ButtonImages::size(which));
+        EXPECT_TRUE(rendered.hasAlphaChannel());
+        // Something was drawn: not every pixel is transparent.
+        bool drawn = false;
+        for (int y = 0; y < rendered.height() && !drawn; ++y)
+            for (int x = 0; x < rendered.width() && !drawn; ++x)
+                drawn = qAlpha(rendered.pixel(x, y)) != 0;
+        EXPECT_TRUE(drawn);
+    }
+}
+
+TEST_F(Startup, StoredDragKindRunsNoClickKindCommand)
+{
+    writeDefaultConfig();
+    // A hand-edited file may hold 3 (Drag), which the settings writer never produces.
+    std::ifstream in(folder / "config.xml");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string key = "<mouseClick>0</mouseClick>";
+    ASSERT_NE(text.find(key), std::string::npos);
+    text.replace(text.find(key), key.size(), "<mouseClick>3</mouseClick>");
+    std::ofstream(folder / "config.xml") << text;
+
+    start();
+    EXPECT_EQ(mouse->clickType, ClickType::Drag);
+    EXPECT_EQ(image(1022), SingleActive);
+    EXPECT_EQ(image(1071), DragIdle);
+}
+
+TEST_F(Startup, MissingConfigShowsItsMessageAndKeepsConstructorValues)
+{
+    start();
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0], "Failed to open config.xml file for reading!");
+    EXPECT_EQ(image(1025), GeometricActive);
+    EXPECT_EQ(image(1022), SingleActive);
+    EXPECT_EQ(image(1028), TimedClick);
+    EXPECT_EQ(image(1072), PreviewShown);
+}
+
+TEST_F(Startup, ModelsLoadUntilTheFirstFailureWithExactlyOneMessage)
+{
+    struct ModelCase {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> damage;
+        std::vector<std::string> messages;
+        std::array<bool, 3> loaded;
+    };
+    const ModelCase cases[] = {
+        {"all present", [](const auto&) {}, {}, {true, true, true}},
+        {"face cascade missing", [](const auto& f) { std::filesystem::remove(f / "haarcascade_frontalface_alt2.xml"); },
+         {"Please, add haarcascade_frontalface_alt2.xml file to the programm folder"}, {false, false, false}},
+        {"smile cascade missing", [](const auto& f) { std::filesystem::remove(f / "haarcascade_smile.xml"); },
+         {"Please, add haarcascade_smile.xml file to the programm folder"}, {true, false, false}},
+        {"landmark model missing", [](const auto& f) { std::filesystem::remove(f / "lbfmodel.yaml"); },
+         {"Please, add lbfmodel.yaml file to the programm folder"}, {true, true, false}},
+        {"landmark model unreadable", [](const auto& f) { std::ofstream(f / "lbfmodel.yaml") << "\x01\x02 not a model"; },
+         {"Please, add lbfmodel.yaml file to the programm folder"}, {true, true, false}},
+    };
+    writeDefaultConfig();
+    const auto pristine = folder.string() + "-pristine";
+    std::filesystem::remove_all(pristine);
+    std::filesystem::copy(folder, pristine);
+    for (const ModelCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder);
+        std::filesystem::copy(pristine, folder);
+        c.damage(folder);
+        platform.messages.clear();
+        create();
+        EXPECT_TRUE(window->OnInitDialog());
+        EXPECT_EQ(platform.messages, c.messages);
+        EXPECT_EQ(tracker->faceCascadeLoaded, c.loaded[0]);
+        EXPECT_EQ(tracker->smileCascadeLoaded, c.loaded[1]);
+        EXPECT_EQ(tracker->facemarkLoaded, c.loaded[2]);
+        EXPECT_TRUE(window->timerRunning(1000));
+        window.reset();
+    }
+    std::filesystem::remove_all(pristine);
+}
+
+TEST_F(Startup, CountdownCountsNineToZeroThenLaunches)
+{
+    writeDefaultConfig();
+    std::filesystem::remove(folder / "lbfmodel.yaml");  // so the launch stops at the model check
+    start();
+    platform.messages.clear();
+    ASSERT_TRUE(window->timerRunning(1000));
+    ASSERT_TRUE(window->timerRunning(10000));
+    EXPECT_TRUE(window->countdownBox()->isChecked());
+
+    for (int remaining = 9; remaining >= 0; --remaining) {
+        window->OnTimer(1000);
+        EXPECT_EQ(window->countdownBox()->text(), QString("Autostart %1 s").arg(remaining));
+        EXPECT_EQ(image(1000), Play);
+    }
+    window->OnTimer(1000);
+    EXPECT_EQ(window->countdownBox()->text(), "Autostart ");
+    EXPECT_EQ(image(1000), Pause);
+
+    window->OnTimer(10000);
+    EXPECT_EQ(platform.messages, std::vector<std::string>{"Please add the required files to the folder"});
+    EXPECT_FALSE(window->countdownActive);
+    EXPECT_FALSE(window->timerRunning(1000));
+    EXPECT_FALSE(window->timerRunning(10000));
+    EXPECT_EQ(window->countdownBox()->text(), "Start");
+    EXPECT_FALSE(window->countdownBox()->isEnabled());
+}
+
+TEST_F(Startup, UntickingTheCountdownBoxCancelsTheLaunch)
+{
+    writeDefaultConfig();
+    start();
+    window->OnTimer(1000);
+    QTest::mouseClick(window->countdownBox(), Qt::LeftButton);
+    EXPECT_FALSE(window->countdownActive);
+    EXPECT_FALSE(window->timerRunning(1000));
+    EXPECT_FALSE(window->timerRunning(10000));
+    EXPECT_EQ(window->countdownBox()->text(), "Autostart ");
+    EXPECT_FALSE(window->countdownBox()->isEnabled());
+    // A late tick of the stopped countdown changes nothing.
+    window->OnTimer(1000);
+    EXPECT_EQ(window->countdownBox()->text(), "Autostart ");
+}
+
+TEST_F(Startup, ExitSavesTheLiveSettingsAndStopsTheEngine)
+{
+    writeDefaultConfig();
+    start();
+    click(1028);  // quick click on
+    click(1023);  // double click
+    click(1);     // Exit
+    EXPECT_FALSE(tracker->engineAlive);
+    EXPECT_TRUE(platform.previewDestroyed);
+    EXPECT_FALSE(platform.observer);
+    EXPECT_FALSE(window->isVisible());
+
+    VirtualPlatform reader;
+    FaceTracker t(reader);
+    MouseDialog m(reader);
+    MainWindowSettings w;
+    LoadConfig(t, m, w, platform.folder, reader);
+    EXPECT_TRUE(reader.messages.empty());
+    EXPECT_TRUE(t.isQuickClick);
+    EXPECT_EQ(m.clickType, ClickType::Double);
+}
