@@ -13,7 +13,9 @@
 #include <QUrl>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 DesktopPlatform::DesktopPlatform()
     : pointer(std::make_unique<X11Pointer>()), audio(std::make_unique<SdlAudio>()),
@@ -38,6 +40,9 @@ std::string DesktopPlatform::programFolder()
 
 void DesktopPlatform::messageBox(const std::string& text)
 {
+    // End-to-end tests read the texts from outside the process: one line per box.
+    if (const char* log = std::getenv("TEVRONA_MESSAGE_LOG"))
+        std::ofstream(log, std::ios::app) << text << std::endl;
     QMessageBox box(QMessageBox::NoIcon, "tevrona", QString::fromStdString(text), QMessageBox::Ok, messageOwner);
     box.setTextFormat(Qt::PlainText);
     box.exec();

@@ -1,0 +1,225 @@
+#include "Desktop.h"
+
+#include "Process.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XInput.h>
+#include <X11/extensions/XTest.h>
+
+#include <stdexcept>
+#include <thread>
+
+struct Desktop::Connection {
+    Display* dpy = nullptr;
+    XDevice* mouse = nullptr;
+};
+
+namespace {
+
+// Windows come and go while we look at them; a query about a vanished one just fails.
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
+std::string atomName(Display* dpy, Atom atom)
+{
+    char* text = XGetAtomName(dpy, atom);
+    std::string result = text ? text : "";
+    if (text)
+        XFree(text);
+    return result;
+}
+
+std::string stringProperty(Display* dpy, Window window, const char* property)
+{
+    const Atom atom = XInternAtom(dpy, property, False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string text;
+    if (XGetWindowProperty(dpy, window, atom, 0, 4096, False, AnyPropertyType, &type, &format, &count, &after,
+                           &data) == Success && data && format == 8)
+        text.assign(reinterpret_cast<char*>(data), count);
+    if (data)
+        XFree(data);
+    return text;
+}
+
+}  // namespace
+
+Desktop::Desktop(const std::string& display) : name(display), x(std::make_unique<Connection>())
+{
+    XSetErrorHandler(ignoreXError);
+    Display* dpy = x->dpy = XOpenDisplay(display.c_str());
+    if (!dpy)
+        throw std::runtime_error("cannot open display " + display);
+    int count = 0;
+    XDeviceInfo* devices = XListInputDevices(dpy, &count);
+    for (int i = 0; i < count; ++i)
+        if (std::string(devices[i].name) == "Xvfb mouse")
+            x->mouse = XOpenDevice(dpy, devices[i].id);
+    XFreeDeviceList(devices);
+    if (!x->mouse)
+        throw std::runtime_error("no \"Xvfb mouse\" device on " + display);
+}
+
+Desktop::~Desktop()
+{
+    XCloseDevice(x->dpy, x->mouse);
+    XCloseDisplay(x->dpy);
+}
+
+Rect Desktop::screen() const
+{
+    Display* dpy = x->dpy;
+    return {0, 0, DisplayWidth(dpy, DefaultScreen(dpy)), DisplayHeight(dpy, DefaultScreen(dpy))};
+}
+
+std::vector<ScreenWindow> Desktop::windows()
+{
+    Display* dpy = x->dpy;
+    std::vector<ScreenWindow> result;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    XSync(dpy, False);
+    if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &count))
+        return result;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(dpy, children[i], &attributes) || attributes.map_state != IsViewable)
+            continue;
+        ScreenWindow w;
+        w.id = children[i];
+        w.rect = {attributes.x, attributes.y, attributes.width, attributes.height};
+        w.title = stringProperty(dpy, w.id, "_NET_WM_NAME");
+        if (w.title.empty())
+            w.title = stringProperty(dpy, w.id, "WM_NAME");
+        XClassHint hint{};
+        if (XGetClassHint(dpy, w.id, &hint)) {
+            w.wmClass = hint.res_class ? hint.res_class : "";
+            XFree(hint.res_name);
+            XFree(hint.res_class);
+        }
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(dpy, w.id, XInternAtom(dpy, "_NET_WM_WINDOW_TYPE", False), 0, 1, False, XA_ATOM,
+                               &type, &format, &items, &after, &data) == Success && data && items > 0) {
+            const std::string full = atomName(dpy, *reinterpret_cast<Atom*>(data));
+            const std::string prefix = "_NET_WM_WINDOW_TYPE_";
+            w.type = full.rfind(prefix, 0) == 0 ? full.substr(prefix.size()) : full;
+        }
+        if (data)
+            XFree(data);
+        result.push_back(w);
+    }
+    if (children)
+        XFree(children);
+    return result;
+}
+
+std::optional<ScreenWindow> Desktop::window(const std::string& title, const std::string& type)
+{
+    for (const ScreenWindow& w : windows())
+        if (w.title == title && (type.empty() || w.type == type))
+            return w;
+    return std::nullopt;
+}
+
+std::optional<ScreenWindow> Desktop::waitForWindow(const std::string& title, std::chrono::milliseconds timeout,
+                                                   const std::string& type)
+{
+    std::optional<ScreenWindow> found;
+    eventually([&] { return (found = window(title, type)).has_value(); }, timeout);
+    return found;
+}
+
+std::optional<ScreenWindow> Desktop::follower()
+{
+    for (const ScreenWindow& w : windows())
+        if (w.type == "UTILITY" && w.wmClass == "tevrona")
+            return w;
+    return std::nullopt;
+}
+
+void Desktop::closeWindow(Window window)
+{
+    Display* dpy = x->dpy;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy, window, False, NoEventMask, &event);
+    XSync(dpy, False);
+}
+
+Point Desktop::pointer()
+{
+    Display* dpy = x->dpy;
+    Window root = 0, child = 0;
+    int x = 0, y = 0, wx = 0, wy = 0;
+    unsigned mask = 0;
+    XQueryPointer(dpy, DefaultRootWindow(dpy), &root, &child, &x, &y, &wx, &wy, &mask);
+    return {x, y};
+}
+
+void Desktop::warpPointer(Point p)
+{
+    Display* dpy = x->dpy;
+    XWarpPointer(dpy, None, DefaultRootWindow(dpy), 0, 0, 0, 0, p.x, p.y);
+    XSync(dpy, False);
+}
+
+void Desktop::focus(Window window)
+{
+    Display* dpy = x->dpy;
+    XSetInputFocus(dpy, window, RevertToPointerRoot, CurrentTime);
+    XSync(dpy, False);
+}
+
+void Desktop::pressKey(const std::string& keysymName)
+{
+    Display* dpy = x->dpy;
+    const KeyCode code = XKeysymToKeycode(dpy, XStringToKeysym(keysymName.c_str()));
+    if (code == 0)
+        throw std::runtime_error("no key for " + keysymName);
+    XTestFakeKeyEvent(dpy, code, True, CurrentTime);
+    XTestFakeKeyEvent(dpy, code, False, CurrentTime);
+    XSync(dpy, False);
+}
+
+void Desktop::physicalMoveTo(Point p)
+{
+    Display* dpy = x->dpy;
+    int axes[2] = {p.x, p.y};
+    XTestFakeDeviceMotionEvent(dpy, x->mouse, False, 0, axes, 2, CurrentTime);
+    XSync(dpy, False);
+}
+
+void Desktop::physicalButton(int button, bool press)
+{
+    Display* dpy = x->dpy;
+    XTestFakeDeviceButtonEvent(dpy, x->mouse, static_cast<unsigned>(button), press, nullptr, 0, CurrentTime);
+    XSync(dpy, False);
+}
+
+void Desktop::physicalClick(int button)
+{
+    physicalButton(button, true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    physicalButton(button, false);
+}
+
+bool Desktop::screenshot(const std::filesystem::path& png)
+{
+    ProcessSpec spec;
+    spec.argv = {"/usr/bin/import", "-display", name, "-window", "root", png.string()};
+    ChildProcess import(spec);
+    const auto code = import.waitExit(std::chrono::seconds(30));
+    return code == 0 && std::filesystem::exists(png);
+}

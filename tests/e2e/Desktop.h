@@ -1,0 +1,79 @@
+#pragma once
+// The suite's own view of the X server: windows on screen, the pointer, the keyboard,
+// a "physical" mouse, and screenshots. It only observes and acts from outside.
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Point {
+    int x = 0;
+    int y = 0;
+    bool operator==(const Point&) const = default;
+};
+
+struct Rect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool contains(Point p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+    Point centre() const { return {x + width / 2, y + height / 2}; }
+};
+
+using Window = unsigned long;  // an X window id
+
+// A mapped top-level window as X shows it.
+struct ScreenWindow {
+    Window id = 0;
+    std::string title;
+    std::string wmClass;  // the class part of WM_CLASS
+    std::string type;     // _NET_WM_WINDOW_TYPE without its prefix: "NORMAL", "DIALOG", "UTILITY"...
+    Rect rect;            // root coordinates
+};
+
+class Desktop {
+public:
+    explicit Desktop(const std::string& display);
+    ~Desktop();
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    const std::string& displayName() const { return name; }
+    Rect screen() const;
+
+    // Mapped top-level windows, bottom to top.
+    std::vector<ScreenWindow> windows();
+    std::optional<ScreenWindow> window(const std::string& title, const std::string& type = "");
+    std::optional<ScreenWindow> waitForWindow(const std::string& title, std::chrono::milliseconds timeout,
+                                              const std::string& type = "");
+    // Tevrona's round follower window (a utility window of the program), when mapped.
+    std::optional<ScreenWindow> follower();
+
+    // Asks a window to close, as a window manager's close button does.
+    void closeWindow(Window window);
+
+    Point pointer();
+    // Moves the pointer without any input device (the way a program would).
+    void warpPointer(Point p);
+
+    // Keyboard through XTest, to the window that has the input focus.
+    void pressKey(const std::string& keysymName);
+    void focus(Window window);
+
+    // The mouse of the X server itself (not XTEST): what a user's hand would do.
+    void physicalMoveTo(Point p);
+    void physicalButton(int button, bool press);
+    void physicalClick(int button);
+
+    // Whole screen to a PNG (ImageMagick's import).
+    bool screenshot(const std::filesystem::path& png);
+
+private:
+    struct Connection;  // Xlib stays out of this header: its macros clash with other headers
+    std::string name;
+    std::unique_ptr<Connection> x;
+};

@@ -1,0 +1,108 @@
+#include "Process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+TempDir::TempDir(const std::string& prefix)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed for " + pattern);
+    dir = pattern;
+}
+
+TempDir::~TempDir()
+{
+    std::error_code error;
+    // A test may have left read-only folders behind.
+    for (auto it = std::filesystem::recursive_directory_iterator(dir, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+        std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, error);
+    std::filesystem::remove_all(dir, error);
+}
+
+ChildProcess::ChildProcess(const ProcessSpec& spec)
+{
+    std::vector<std::string> envText;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (!spec.env.count(entry.substr(0, entry.find('='))))
+            envText.push_back(entry);
+    }
+    for (const auto& [key, value] : spec.env)
+        envText.push_back(key + "=" + value);
+    std::vector<char*> envp, argv;
+    for (auto& e : envText)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args = spec.argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    id = fork();
+    if (id < 0)
+        throw std::runtime_error("fork failed");
+    if (id > 0) {
+        setpgid(id, id);  // also here, so that stop() never races the child's own call
+        return;
+    }
+
+    // Child: only async-signal-safe calls from here on.
+    setpgid(0, 0);
+    const int out = spec.output.empty() ? open("/dev/null", O_WRONLY)
+                                        : open(spec.output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
+    dup2(out, 1);
+    dup2(out, 2);
+    const int in = open("/dev/null", O_RDONLY);
+    dup2(in, 0);
+    for (int fd = 3; fd < 1024; ++fd)
+        if (fd != spec.keepFd)
+            close(fd);
+    if (!spec.workDir.empty() && chdir(spec.workDir.c_str()) != 0)
+        _exit(126);
+    if (spec.user && (setgid(*spec.user) != 0 || setuid(*spec.user) != 0))
+        _exit(126);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+}
+
+ChildProcess::~ChildProcess() { stop(); }
+
+bool ChildProcess::reap(bool block)
+{
+    if (status)
+        return true;
+    int raw = 0;
+    const pid_t done = waitpid(id, &raw, block ? 0 : WNOHANG);
+    if (done != id)
+        return false;
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    return true;
+}
+
+bool ChildProcess::running() { return !reap(false); }
+
+std::optional<int> ChildProcess::waitExit(std::chrono::milliseconds timeout)
+{
+    eventually([this] { return reap(false); }, timeout, std::chrono::milliseconds(20));
+    return status;
+}
+
+void ChildProcess::stop()
+{
+    if (id <= 0 || reap(false))
+        return;
+    kill(-id, SIGTERM);  // its own process group: helpers it started go too
+    if (!waitExit(std::chrono::seconds(1))) {
+        kill(-id, SIGKILL);
+        reap(true);
+    }
+}

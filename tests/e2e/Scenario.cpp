@@ -1,0 +1,89 @@
+#include "Scenario.h"
+
+#include <cmath>
+#include <iostream>
+#include <map>
+#include <thread>
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+void Scenario::launch(const std::string& camera, bool waitForWindow)
+{
+    launchedAt = std::chrono::steady_clock::now();
+    tevrona.start({"--camera", camera});
+    if (!waitForWindow)
+        return;
+    const auto window = desktop.waitForWindow("Tevrona", 15s);
+    if (!window)
+        throw std::runtime_error("the main window did not appear");
+    mainWindow = *window;
+}
+
+std::optional<ScreenWindow> Scenario::waitForTracking(std::chrono::milliseconds timeout)
+{
+    std::optional<ScreenWindow> follower;
+    eventually([&] { return (follower = desktop.follower()).has_value(); }, timeout, 20ms);
+    return follower;
+}
+
+void Scenario::clickToolbar(const std::string& caption)
+{
+    // Left edges of the buttons in the window's own units (the window is 423 wide, a button 30 x 27).
+    static const std::map<std::string, int> left = {
+        {"T", 1},    {"G", 29},    {"A", 58},    {"D", 87},  {"1x", 116}, {"2x", 145}, {"L", 174},
+        {"Dr", 203}, {"C", 232},   {"O", 261},   {"OSK", 290}, {"H", 319}, {"Cr", 356}, {"E", 393}};
+    const ScreenWindow window = desktop.window("Tevrona").value_or(mainWindow);
+    const double unit = window.rect.width / 423.0;
+    const Point centre{window.rect.x + static_cast<int>((left.at(caption) + 15) * unit),
+                       window.rect.y + static_cast<int>(13 * unit)};
+    desktop.physicalMoveTo(centre);
+    std::this_thread::sleep_for(100ms);
+    desktop.physicalClick(1);
+}
+
+Rect Scenario::besideMainWindow() const
+{
+    const Rect screen = desktop.screen();
+    const Rect w = mainWindow.rect;
+    const Rect candidates[] = {
+        {0, 0, std::max(0, w.x), screen.height},                                         // left
+        {w.x + w.width, 0, std::max(0, screen.width - w.x - w.width), screen.height},    // right
+        {0, 0, screen.width, std::max(0, w.y)},                                          // above
+        {0, w.y + w.height, screen.width, std::max(0, screen.height - w.y - w.height)}}; // below
+    Rect best;
+    for (const Rect& r : candidates)
+        if (r.width * r.height > best.width * best.height)
+            best = r;
+    return best;
+}
+
+std::vector<PointerSample> Scenario::samplePointer(std::chrono::milliseconds duration,
+                                                   const std::function<bool()>& stop)
+{
+    std::vector<PointerSample> samples;
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < duration && !(stop && stop())) {
+        samples.push_back({secondsSince(start), desktop.pointer()});
+        std::this_thread::sleep_for(20ms);
+    }
+    return samples;
+}
+
+void Scenario::TearDown()
+{
+    if (!HasFailure())
+        return;
+    std::cerr << "--- tevrona's message boxes:\n";
+    for (const std::string& m : tevrona.messages())
+        std::cerr << "  " << m << "\n";
+    std::cerr << "--- tevrona's output:\n" << tevrona.output() << "---\n";
+    std::cerr << "--- windows on screen:\n";
+    for (const ScreenWindow& w : desktop.windows())
+        std::cerr << "  \"" << w.title << "\" " << w.wmClass << " " << w.type << " " << w.rect.x << "," << w.rect.y
+                  << " " << w.rect.width << "x" << w.rect.height << "\n";
+}

@@ -1,0 +1,49 @@
+#pragma once
+// What every scenario starts from: an X server of its own, our view of it, and one
+// tevrona in a program folder of its own.
+
+#include "Desktop.h"
+#include "Tevrona.h"
+#include "Xvfb.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <thread>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+struct PointerSample {
+    double seconds = 0;  // since sampling began
+    Point at;
+};
+
+class Scenario : public ::testing::Test {
+protected:
+    // Starts tevrona with this camera source; then waits for its main window, unless a
+    // message box is expected first.
+    void launch(const std::string& camera, bool waitForWindow = true);
+    // The launch countdown starts tracking by itself; the follower window then shows.
+    std::optional<ScreenWindow> waitForTracking(std::chrono::milliseconds timeout = 25s);
+    // Clicks a button of the main window's toolbar (by its template text) with the physical mouse.
+    void clickToolbar(const std::string& caption);
+    // The largest part of the screen beside the main window, for target windows.
+    Rect besideMainWindow() const;
+    // The pointer every 20 ms, for the given time or until stop() holds.
+    std::vector<PointerSample> samplePointer(std::chrono::milliseconds duration,
+                                             const std::function<bool()>& stop = {});
+    void TearDown() override;
+
+    Xvfb xvfb;
+    Desktop desktop{xvfb.display()};
+    Tevrona tevrona{xvfb.display()};
+    ScreenWindow mainWindow;
+    std::chrono::steady_clock::time_point launchedAt;
+};
+
+double secondsSince(std::chrono::steady_clock::time_point start);
+double distance(Point a, Point b);

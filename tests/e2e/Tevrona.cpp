@@ -1,0 +1,142 @@
+// OpenCV before Xlib (through Tevrona.h): Xlib's macros break OpenCV's headers.
+#include <opencv2/core/persistence.hpp>
+
+#include "Tevrona.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+constexpr uid_t nobody = 65534;
+
+}  // namespace
+
+std::string video(const std::string& name)
+{
+    const fs::path path = fs::path(TEVRONA_E2E_VIDEO_DIR) / name;
+    if (!fs::exists(path))
+        throw std::runtime_error("missing video " + path.string());
+    return path.string();
+}
+
+Tevrona::Tevrona(const std::string& display) : display(display), programFolder(root.path() / "program")
+{
+    fs::create_directories(programFolder);
+    fs::create_directories(root.path() / "config");
+    fs::create_directories(root.path() / "runtime");
+    fs::permissions(root.path() / "runtime", fs::perms::owner_all);
+    // The executable itself is copied: the program finds its folder from its own path.
+    for (const auto& entry : fs::directory_iterator(TEVRONA_PROGRAM_DIR)) {
+        const fs::path name = entry.path().filename();
+        const std::string ext = name.extension().string();
+        if (name == "tevrona")
+            fs::copy_file(entry.path(), programFolder / name);
+        else if ((ext == ".xml" || ext == ".yaml" || ext == ".wav") && name != "config.xml")
+            fs::create_symlink(entry.path(), programFolder / name);
+    }
+}
+
+Tevrona::~Tevrona() { child.reset(); }
+
+void Tevrona::writeConfig(const std::map<std::string, std::string>& values)
+{
+    std::string text = readFile(programFolder / "default.xml");
+    for (const auto& [key, value] : values) {
+        const std::regex element("<" + key + ">[^<]*</" + key + ">");
+        const std::string replacement = "<" + key + ">" + value + "</" + key + ">";
+        if (std::regex_search(text, element))
+            text = std::regex_replace(text, element, replacement);
+        else
+            text.insert(text.find("</opencv_storage>"), replacement + "\n");
+    }
+    std::ofstream(programFolder / "config.xml") << text;
+}
+
+std::string Tevrona::configText() const { return readFile(programFolder / "config.xml"); }
+
+std::optional<double> Tevrona::configValue(const std::string& key) const
+{
+    cv::FileStorage file((programFolder / "config.xml").string(), cv::FileStorage::READ);
+    if (!file.isOpened() || file[key].empty())
+        return std::nullopt;
+    return file[key].real();
+}
+
+void Tevrona::removeFile(const std::string& name) { fs::remove(programFolder / name); }
+
+void Tevrona::makeFolderReadOnly()
+{
+    if (fs::exists(programFolder / "config.xml"))
+        fs::permissions(programFolder / "config.xml", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(programFolder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read
+                                       | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    // Root writes anywhere: then the program runs as nobody, which owns everything but the folder.
+    if (geteuid() == 0) {
+        user = nobody;
+        for (const fs::path& path : {root.path(), root.path() / "config", root.path() / "runtime"})
+            if (chown(path.c_str(), nobody, nobody) != 0)
+                throw std::runtime_error("chown failed: " + path.string());
+    }
+}
+
+void Tevrona::start(const std::vector<std::string>& arguments)
+{
+    ProcessSpec spec;
+    spec.argv = {(programFolder / "tevrona").string()};
+    spec.argv.insert(spec.argv.end(), arguments.begin(), arguments.end());
+    spec.env = {{"DISPLAY", display},
+                {"HOME", root.path().string()},
+                {"XDG_CONFIG_HOME", (root.path() / "config").string()},
+                {"XDG_RUNTIME_DIR", (root.path() / "runtime").string()},
+                {"TEVRONA_MESSAGE_LOG", (root.path() / "messages.log").string()},
+                {"QT_QPA_PLATFORM", "xcb"},
+                {"SDL_AUDIODRIVER", "dummy"}};
+    spec.workDir = programFolder;  // the click sound is opened from the current folder
+    spec.output = root.path() / "output.log";
+    spec.user = user;
+    child = std::make_unique<ChildProcess>(spec);
+}
+
+std::string Tevrona::output() const { return readFile(root.path() / "output.log"); }
+
+std::vector<std::string> Tevrona::messages() const
+{
+    std::vector<std::string> lines;
+    std::istringstream text(readFile(root.path() / "messages.log"));
+    for (std::string line; std::getline(text, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::optional<std::string> Tevrona::answerMessage(Desktop& desktop, std::chrono::milliseconds timeout)
+{
+    const auto box = desktop.waitForWindow("tevrona", timeout, "DIALOG");
+    if (!box)
+        return std::nullopt;
+    const std::vector<std::string> shown = messages();  // logged before the box is shown
+    desktop.focus(box->id);
+    desktop.pressKey("Return");
+    const auto gone = [&] {
+        const auto now = desktop.window("tevrona", "DIALOG");
+        return !now || now->id != box->id;
+    };
+    if (!eventually(gone, std::chrono::seconds(5)))
+        throw std::runtime_error("the message box did not close on Return");
+    return shown.empty() ? std::string() : shown.back();
+}

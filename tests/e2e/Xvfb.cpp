@@ -1,0 +1,34 @@
+#include "Xvfb.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+Xvfb::Xvfb(const std::string& screen)
+{
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        throw std::runtime_error("pipe failed");
+    // -displayfd: Xvfb takes the first free display and writes its number when it is ready.
+    // -noreset: it would reset whenever its last client leaves.
+    ProcessSpec spec;
+    spec.argv = {"/usr/bin/Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", screen,
+                 "-nolisten", "tcp", "-noreset"};
+    spec.keepFd = pipeFds[1];
+    server = std::make_unique<ChildProcess>(spec);
+    close(pipeFds[1]);
+
+    std::string number;
+    pollfd ready{pipeFds[0], POLLIN, 0};
+    while (poll(&ready, 1, 10000) > 0) {
+        char c = 0;
+        if (read(pipeFds[0], &c, 1) != 1 || c == '\n')
+            break;
+        number += c;
+    }
+    close(pipeFds[0]);
+    if (number.empty())
+        throw std::runtime_error("Xvfb did not start");
+    name = ":" + number;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// An X server of the suite's own: Xvfb on a display number it picks itself.
+
+#include "Process.h"
+
+#include <memory>
+#include <string>
+
+class Xvfb {
+public:
+    // width x height x depth, e.g. "1280x800x24".
+    explicit Xvfb(const std::string& screen = "1280x800x24");
+    const std::string& display() const { return name; }  // ":N"
+
+private:
+    std::string name;
+    std::unique_ptr<ChildProcess> server;
+};

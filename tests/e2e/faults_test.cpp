@@ -1,0 +1,37 @@
+// Faults the user must act on: each is told in a message box, and the program goes on.
+#include "Scenario.h"
+
+TEST_F(Scenario, MissingCameraAsksForAWebcam)
+{
+    tevrona.writeConfig({});
+    launch("/dev/video-that-is-not-there");
+    EXPECT_EQ(tevrona.answerMessage(desktop, 90s), "Please connect your webcam");
+    EXPECT_FALSE(desktop.follower());
+    EXPECT_TRUE(tevrona.process().running());
+}
+
+TEST_F(Scenario, VideoThatEndsIsReportedAndALaterStartReadsTheSourceAgain)
+{
+    tevrona.writeConfig({});
+    launch(video("short.avi"));
+    ASSERT_TRUE(waitForTracking());
+    EXPECT_EQ(tevrona.answerMessage(desktop, 30s), "No captured frame");
+    ASSERT_TRUE(tevrona.process().running());
+
+    // Start again: the source is opened anew, read, and ends once more.
+    clickToolbar("T");
+    EXPECT_EQ(tevrona.answerMessage(desktop, 30s), "No captured frame");
+    EXPECT_EQ(tevrona.messages().size(), 2u);
+}
+
+TEST_F(Scenario, MissingLandmarkModelIsReportedAndStartRefused)
+{
+    tevrona.removeFile("lbfmodel.yaml");
+    tevrona.writeConfig({});
+    launch(video("still.avi"), false);
+    EXPECT_EQ(tevrona.answerMessage(desktop, 15s), "Please, add lbfmodel.yaml file to the programm folder");
+    // The countdown still runs out, and its Start refuses to track.
+    EXPECT_EQ(tevrona.answerMessage(desktop, 20s), "Please add the required files to the folder");
+    EXPECT_FALSE(desktop.follower());
+    EXPECT_TRUE(tevrona.process().running());
+}

@@ -1,0 +1,73 @@
+// Head sweeps move the pointer the same way (or mirrored with flipCameraFlag); a still head
+// leaves it still.
+#include "Scenario.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+// Index of the sample after from where value(sample) is largest.
+template <class F>
+size_t argmax(const std::vector<PointerSample>& s, size_t from, F value)
+{
+    size_t best = from;
+    for (size_t i = from; i < s.size(); ++i)
+        if (value(s[i]) > value(s[best]))
+            best = i;
+    return best;
+}
+
+}  // namespace
+
+class HeadSweep : public Scenario, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HeadSweep, PointerFollowsTheHeadAndRestsWithIt)
+{
+    const bool flip = GetParam();
+    tevrona.writeConfig({{"flipCameraFlag", flip ? "1" : "0"}});
+    launch(video("sweep.avi"));
+    ASSERT_TRUE(waitForTracking());
+    // Until the video has ended (its message), or long enough for it to end.
+    const auto samples = samplePointer(45s, [&] { return !tevrona.messages().empty(); });
+    ASSERT_GT(samples.size(), 100u);
+
+    // The head goes right and back, then down and back: in the picture, not mirrored.
+    const Point start = samples.front().at;
+    const int sign = flip ? -1 : 1;
+    const auto dx = [&](const PointerSample& s) { return sign * (s.at.x - start.x); };
+    const auto dy = [&](const PointerSample& s) { return s.at.y - start.y; };
+
+    const size_t right = argmax(samples, 0, dx);
+    ASSERT_GE(dx(samples[right]), 100) << "the pointer did not follow the head sideways";
+    for (size_t i = 0; i <= right; ++i)
+        ASSERT_LE(std::abs(dy(samples[i])), dx(samples[right]) * 0.4) << "sideways head motion moved it up or down";
+    const auto back = std::find_if(samples.begin() + right, samples.end(), [&](const PointerSample& s) {
+        return dx(s) <= dx(samples[right]) * 0.3;
+    });
+    ASSERT_NE(back, samples.end()) << "the pointer did not come back with the head";
+
+    const size_t backIndex = back - samples.begin();
+    const size_t down = argmax(samples, backIndex, dy);
+    const int drop = dy(samples[down]) - dy(samples[backIndex]);
+    ASSERT_GE(drop, 50) << "the pointer did not follow the head down";
+    const auto up = std::find_if(samples.begin() + down, samples.end(), [&](const PointerSample& s) {
+        return dy(samples[down]) - dy(s) >= drop * 0.7;
+    });
+    ASSERT_NE(up, samples.end()) << "the pointer did not come back up with the head";
+
+    // The last seconds of the video hold the head still: the pointer rests.
+    const double end = samples.back().seconds;
+    int minX = INT_MAX, maxX = INT_MIN, minY = INT_MAX, maxY = INT_MIN;
+    for (const PointerSample& s : samples)
+        if (s.seconds >= end - 2.0 && s.seconds >= up->seconds + 1.0) {
+            minX = std::min(minX, s.at.x), maxX = std::max(maxX, s.at.x);
+            minY = std::min(minY, s.at.y), maxY = std::max(maxY, s.at.y);
+        }
+    ASSERT_NE(minX, INT_MAX) << "no still part after the sweeps";
+    EXPECT_LE(maxX - minX, 3);
+    EXPECT_LE(maxY - minY, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mirror, HeadSweep, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Flipped" : "Plain"; });
