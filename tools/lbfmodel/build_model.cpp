@@ -87,6 +87,7 @@ try {
     }
     std::printf("training photos %zu, teacher faces %d, samples %d (%d copies without a matching cascade box), "
                 "prepared in %.0f s\n", photos.size(), faces, accepted, unboxed, secondsSince(start));
+    std::fflush(stdout); // training is long and silent: show the counts now
     if (accepted == 0) {
         std::fprintf(stderr, "no training sample has a face box; is the cascade or the photo folder wrong?\n");
         return 1;

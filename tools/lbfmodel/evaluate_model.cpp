@@ -2,6 +2,7 @@
 // error of the model's mean shape, jitter on a still noisy face, load and fit time.
 #include "augment.hpp"
 #include "face_box.hpp"
+#include "mean_shape.hpp"
 #include "placement.hpp"
 #include "shape_error.hpp"
 #include "split.hpp"
@@ -29,30 +30,15 @@ constexpr std::array faceWidths{90.0, 150.0, 210.0};
 constexpr int stillFrames = 30;
 constexpr double cameraNoise = 4.0;
 
-struct Model {
-    cv::Ptr<cv::face::FacemarkLBF> facemark;
-    cv::Mat meanShape; // box-relative, as the model stores it
-};
-
-Model loadModel(const std::string& path, double& seconds)
+cv::Ptr<cv::face::FacemarkLBF> loadModel(const std::string& path, double& seconds)
 {
     const auto start = Clock::now();
     cv::face::FacemarkLBF::Params params;
     params.verbose = false;
-    Model model{cv::face::FacemarkLBF::create(params), {}};
-    model.facemark->loadModel(path);
+    auto facemark = cv::face::FacemarkLBF::create(params);
+    facemark->loadModel(path);
     seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    cv::FileStorage(path, cv::FileStorage::READ)["regressor_meanshape"] >> model.meanShape;
-    return model;
-}
-
-Shape meanShapeIn(const cv::Mat& meanShape, const cv::Rect& box)
-{
-    Shape shape;
-    for (int i = 0; i < meanShape.rows; ++i)
-        shape.emplace_back(static_cast<float>(box.x + box.width / 2.0 + meanShape.at<double>(i, 0) * box.width / 2.0),
-                           static_cast<float>(box.y + box.height / 2.0 + meanShape.at<double>(i, 1) * box.height / 2.0));
-    return shape;
+    return facemark;
 }
 
 std::optional<cv::Rect> faceBox(lbfmodel::FaceBoxDetector& detector, const lbfmodel::FaceImage& face)
@@ -101,7 +87,8 @@ try {
     const std::string examples = argc > 2 ? argv[2] : LBFMODEL_DLIB_EXAMPLES;
 
     double loadSeconds = 0;
-    Model model = loadModel(modelPath, loadSeconds);
+    const auto facemark = loadModel(modelPath, loadSeconds);
+    const cv::Mat meanShapeOfModel = lbfmodel::readMeanShape(modelPath);
     std::printf("model %s: %.1f MB, loaded in %.2f s\n", modelPath.c_str(),
                 std::filesystem::file_size(modelPath) / 1e6, loadSeconds);
 
@@ -127,8 +114,8 @@ try {
                     ++missed;
                     continue;
                 }
-                fitted.add(lbfmodel::normalisedErrors(timer.fit(*model.facemark, face.grey, *box), face.shape));
-                meanShape.add(lbfmodel::normalisedErrors(meanShapeIn(model.meanShape, *box), face.shape));
+                fitted.add(lbfmodel::normalisedErrors(timer.fit(*facemark, face.grey, *box), face.shape));
+                meanShape.add(lbfmodel::normalisedErrors(lbfmodel::meanShapeInBox(meanShapeOfModel, *box), face.shape));
             }
 
             // A still face in front of a noisy camera, the cascade re-run on every frame.
@@ -143,7 +130,7 @@ try {
                 const auto box = faceBox(detector, noisy);
                 if (!box)
                     continue;
-                const Shape current = timer.fit(*model.facemark, noisy.grey, *box);
+                const Shape current = timer.fit(*facemark, noisy.grey, *box);
                 if (previous) {
                     for (size_t k = 0; k < jitterPoints.size(); ++k)
                         moves[k] += cv::norm(current[jitterPoints[k]] - (*previous)[jitterPoints[k]]) / eyeDistance;
