@@ -13,6 +13,8 @@ constexpr double noiseSigma = 3.0;
 constexpr double blurSigma = 0.6;
 constexpr double driftAmplitude = 0.06;
 constexpr double driftPeriodSeconds = 7.0;
+constexpr int grainFields = 4;
+constexpr int grainMargin = 64;
 
 cv::Scalar muted(cv::RNG& rng) {
   const double base = rng.uniform(40.0, 200.0);
@@ -58,18 +60,28 @@ cv::Mat3b makeBackground(cv::Size size, unsigned seed) {
   return wall;
 }
 
-void addCameraEffects(cv::Mat3b& image, unsigned seed, int frameIndex, double seconds, bool noise,
-                      bool brightnessDrift) {
-  if (brightnessDrift) {
+CameraLook::CameraLook(cv::Size size, unsigned seed, bool noise, bool brightnessDrift)
+    : seed_(seed), brightnessDrift_(brightnessDrift) {
+  if (!noise) return;
+  cv::RNG rng(seed * 40503u + 7);
+  for (int k = 0; k < grainFields; ++k) {
+    cv::Mat field(size.height + grainMargin, size.width + grainMargin, CV_16SC3);
+    rng.fill(field, cv::RNG::NORMAL, 0, noiseSigma);
+    grain_.push_back(field);
+  }
+}
+
+void CameraLook::apply(cv::Mat3b& image, int frameIndex, double seconds) const {
+  if (brightnessDrift_) {
     const double gain = 1.0 + driftAmplitude * std::sin(2 * std::numbers::pi * seconds / driftPeriodSeconds);
     image.convertTo(image, -1, gain);
   }
-  if (!noise) return;
+  if (grain_.empty()) return;
   cv::GaussianBlur(image, image, {}, blurSigma);
-  cv::RNG rng((static_cast<uint64_t>(seed) << 32) ^ static_cast<uint64_t>(frameIndex) * 0x9E3779B97F4A7C15ull);
-  cv::Mat grain(image.size(), CV_16SC3);
-  rng.fill(grain, cv::RNG::NORMAL, 0, noiseSigma);
-  cv::add(image, grain, image, cv::noArray(), CV_8U);
+  cv::RNG pick((static_cast<uint64_t>(seed_) << 32) ^ (static_cast<uint64_t>(frameIndex) * 0x9E3779B97F4A7C15ull));
+  const cv::Mat& field = grain_[pick.uniform(0, grainFields)];
+  const cv::Rect window(pick.uniform(0, grainMargin), pick.uniform(0, grainMargin), image.cols, image.rows);
+  cv::add(image, field(window), image, cv::noArray(), CV_8U);
 }
 
 }  // namespace facesim::detail

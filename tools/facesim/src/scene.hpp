@@ -3,6 +3,8 @@
 
 #include <opencv2/core.hpp>
 
+#include <vector>
+
 namespace facesim::detail {
 
 // A room-like backdrop: a shaded wall with shelves, frames and boxes, slightly out of focus,
@@ -10,7 +12,17 @@ namespace facesim::detail {
 cv::Mat3b makeBackground(cv::Size size, unsigned seed);
 
 // Sensor look: slight blur, per-pixel noise that differs every frame, optional gain drift.
-void addCameraEffects(cv::Mat3b& image, unsigned seed, int frameIndex, double seconds, bool noise,
-                      bool brightnessDrift);
+class CameraLook {
+ public:
+  CameraLook(cv::Size size, unsigned seed, bool noise, bool brightnessDrift);
+  void apply(cv::Mat3b& image, int frameIndex, double seconds) const;
+
+ private:
+  // Drawing fresh Gaussian noise costs more than the rest of a frame; each frame instead takes
+  // a window at a frame-dependent place in one of a few larger noise fields.
+  std::vector<cv::Mat> grain_;
+  unsigned seed_;
+  bool brightnessDrift_;
+};
 
 }  // namespace facesim::detail

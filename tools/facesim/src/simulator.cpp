@@ -70,6 +70,7 @@ struct Simulator::Impl {
   Actor primary;
   std::optional<Actor> second;
   cv::Mat3b background;
+  detail::CameraLook look;
 };
 
 namespace {
@@ -92,7 +93,9 @@ Simulator::Simulator(int face, Script script, const RenderOptions& options) {
   std::optional<Actor> second;
   if (script.second) second.emplace(faceAt((face + 1) % static_cast<int>(detail::faceFiles().size())));
   impl_ = std::make_unique<Impl>(Impl{options, std::move(script), Actor(faceAt(face)), std::move(second),
-                                      detail::makeBackground(options.size, options.seed)});
+                                      detail::makeBackground(options.size, options.seed),
+                                      detail::CameraLook(options.size, options.seed, options.noise,
+                                                         options.brightnessDrift)});
 }
 
 Simulator::~Simulator() = default;
@@ -122,7 +125,7 @@ Frame Simulator::frame(int index) const {
   const cv::Rect2f inside(0, 0, static_cast<float>(image.cols), static_cast<float>(image.rows));
   f.truth.visible = f.truth.pose.visible && std::all_of(f.truth.landmarks.begin(), f.truth.landmarks.end(),
                                                         [&](const cv::Point2f& p) { return inside.contains(p); });
-  detail::addCameraEffects(image, s.options.seed, index, f.time, s.options.noise, s.options.brightnessDrift);
+  s.look.apply(image, index, f.time);
   f.image = image;
   return f;
 }

@@ -20,14 +20,45 @@ struct MouthMove {
 };
 constexpr std::array<MouthMove, 20> mouthMoves{{
     {48, 0.10f, 0.16f}, {54, 0.10f, 0.16f}, {60, 0.09f, 0.15f}, {64, 0.09f, 0.15f},
-    {49, 0.05f, 0.10f}, {53, 0.05f, 0.10f}, {50, 0.02f, 0.05f}, {52, 0.02f, 0.05f}, {51, 0.0f, 0.03f},
-    {59, 0.05f, 0.09f}, {55, 0.05f, 0.09f}, {58, 0.02f, 0.03f}, {56, 0.02f, 0.03f}, {57, 0.0f, 0.0f},
-    {61, 0.04f, 0.09f}, {63, 0.04f, 0.09f}, {62, 0.0f, 0.03f},
-    {67, 0.04f, 0.08f}, {65, 0.04f, 0.08f}, {66, 0.0f, 0.01f},
+    {49, 0.05f, 0.10f}, {53, 0.05f, 0.10f}, {50, 0.02f, 0.06f}, {52, 0.02f, 0.06f}, {51, 0.0f, 0.04f},
+    {59, 0.05f, 0.07f}, {55, 0.05f, 0.07f}, {58, 0.02f, -0.02f}, {56, 0.02f, -0.02f}, {57, 0.0f, -0.04f},
+    // The inner lips part to show the teeth.
+    {61, 0.04f, 0.11f}, {63, 0.04f, 0.11f}, {62, 0.0f, 0.07f},
+    {67, 0.04f, 0.04f}, {65, 0.04f, 0.04f}, {66, 0.0f, -0.05f},
 }};
 
+// Teeth seen between the parted lips, darker towards the mouth's corners.
+void paintTeeth(cv::Mat& image, const std::vector<cv::Point2f>& p) {
+  std::vector<cv::Point> inner;
+  constexpr int shift = 4;
+  for (int k = 60; k <= 67; ++k) inner.emplace_back(cvRound(p[k].x * (1 << shift)), cvRound(p[k].y * (1 << shift)));
+  const cv::Rect box = cv::boundingRect(std::vector<cv::Point2f>(p.begin() + 60, p.begin() + 68)) &
+                       cv::Rect({0, 0}, image.size());
+  if (box.width < 3 || box.height < 2) return;
+  cv::Mat1f alpha(image.size(), 0.0f);
+  cv::fillPoly(alpha, std::vector<std::vector<cv::Point>>{inner}, cv::Scalar(1.0), cv::LINE_AA, shift);
+  const cv::Point2f middle = (p[60] + p[64]) * 0.5f;
+  const float halfWidth = static_cast<float>(cv::norm(p[64] - p[60])) * 0.5f;
+  for (int y = box.y; y < box.y + box.height; ++y)
+    for (int x = box.x; x < box.x + box.width; ++x) {
+      const float a = alpha(y, x);
+      if (a <= 0) continue;
+      const float edge = std::min(1.0f, static_cast<float>(cv::norm(cv::Point2f(x, y) - middle)) / halfWidth);
+      const float light = 1.0f - 0.55f * edge * edge;
+      cv::Vec3b& px = image.at<cv::Vec3b>(y, x);
+      const cv::Vec3f teeth(200 * light, 214 * light, 226 * light);
+      for (int c = 0; c < 3; ++c) px[c] = cv::saturate_cast<uchar>(px[c] * (1 - a) + teeth[c] * a);
+    }
+}
+
+}  // namespace
+
+namespace {
+
 std::vector<cv::Vec3i> triangulate(const std::vector<cv::Point2f>& points, cv::Size size) {
-  cv::Subdiv2D subdiv(cv::Rect(-1, -1, size.width + 2, size.height + 2));
+  // Landmarks of a face near the photo's edge may lie outside the crop.
+  const cv::Rect bounds = cv::boundingRect(points) | cv::Rect({0, 0}, size);
+  cv::Subdiv2D subdiv(cv::Rect(bounds.x - 1, bounds.y - 1, bounds.width + 2, bounds.height + 2));
   std::vector<cv::Point2f> inserted;
   for (const cv::Point2f& p : points) {
     subdiv.insert(p);
@@ -100,6 +131,7 @@ cv::Mat SmileWarp::apply(const cv::Mat& image, const std::vector<cv::Point2f>& s
     cv::polylines(inside, corners, true, cv::Scalar(255), 1, cv::LINE_8, shift);
     patch.copyTo(out(box), inside);
   }
+  paintTeeth(out, target);
   return out;
 }
 
