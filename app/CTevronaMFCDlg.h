@@ -81,7 +81,7 @@ public:
     void OnTimer(int id);
     void SetTimer(int id, int milliseconds);
     void KillTimer(int id);
-    bool timerRunning(int id) const;
+    int timerPeriod(int id) const;  // milliseconds; 0 when the timer is not running
 
     // Toolbar commands.
     void OnSingleClick();

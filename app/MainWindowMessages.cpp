@@ -71,10 +71,10 @@ void CTevronaMFCDlg::KillTimer(int id)
         found->second->stop();
 }
 
-bool CTevronaMFCDlg::timerRunning(int id) const
+int CTevronaMFCDlg::timerPeriod(int id) const
 {
     const auto found = timers.find(id);
-    return found != timers.end() && found->second->isActive();
+    return found != timers.end() && found->second->isActive() ? found->second->interval() : 0;
 }
 
 void CTevronaMFCDlg::OnTimer(int id)

@@ -140,7 +140,7 @@ TEST_F(Startup, ModelsLoadUntilTheFirstFailureWithExactlyOneMessage)
         EXPECT_EQ(tracker->faceCascadeLoaded, c.loaded[0]);
         EXPECT_EQ(tracker->smileCascadeLoaded, c.loaded[1]);
         EXPECT_EQ(tracker->facemarkLoaded, c.loaded[2]);
-        EXPECT_TRUE(window->timerRunning(1000));
+        EXPECT_GT(window->timerPeriod(1000), 0);
         window.reset();
     }
     std::filesystem::remove_all(pristine);
@@ -152,8 +152,8 @@ TEST_F(Startup, CountdownCountsNineToZeroThenLaunches)
     std::filesystem::remove(folder / "lbfmodel.yaml");  // so the launch stops at the model check
     start();
     platform.messages.clear();
-    ASSERT_TRUE(window->timerRunning(1000));
-    ASSERT_TRUE(window->timerRunning(10000));
+    ASSERT_EQ(window->timerPeriod(1000), 1000);
+    ASSERT_EQ(window->timerPeriod(10000), 11000);
     EXPECT_TRUE(window->countdownBox()->isChecked());
 
     for (int remaining = 9; remaining >= 0; --remaining) {
@@ -168,8 +168,8 @@ TEST_F(Startup, CountdownCountsNineToZeroThenLaunches)
     window->OnTimer(10000);
     EXPECT_EQ(platform.messages, std::vector<std::string>{"Please add the required files to the folder"});
     EXPECT_FALSE(window->countdownActive);
-    EXPECT_FALSE(window->timerRunning(1000));
-    EXPECT_FALSE(window->timerRunning(10000));
+    EXPECT_EQ(window->timerPeriod(1000), 0);
+    EXPECT_EQ(window->timerPeriod(10000), 0);
     EXPECT_EQ(window->countdownBox()->text(), "Start");
     EXPECT_FALSE(window->countdownBox()->isEnabled());
 }
@@ -181,8 +181,8 @@ TEST_F(Startup, UntickingTheCountdownBoxCancelsTheLaunch)
     window->OnTimer(1000);
     QTest::mouseClick(window->countdownBox(), Qt::LeftButton);
     EXPECT_FALSE(window->countdownActive);
-    EXPECT_FALSE(window->timerRunning(1000));
-    EXPECT_FALSE(window->timerRunning(10000));
+    EXPECT_EQ(window->timerPeriod(1000), 0);
+    EXPECT_EQ(window->timerPeriod(10000), 0);
     EXPECT_EQ(window->countdownBox()->text(), "Autostart ");
     EXPECT_FALSE(window->countdownBox()->isEnabled());
     // A late tick of the stopped countdown changes nothing.

@@ -1,0 +1,221 @@
+// Toolbar commands driven by real button clicks, with the images each leaves on screen.
+#include "MainWindowFixture.h"
+
+#include "DesktopPlatform.h"
+#include "WebPages.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace {
+using enum ButtonImage;
+
+class Toolbar : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        writeDefaultConfig();
+        start();
+        platform.messages.clear();
+    }
+
+    // The trigger buttons' images and flags agree with the expected (G, A, D) state.
+    void expectTriggers(bool geometric, bool classifier, bool dwell)
+    {
+        EXPECT_EQ(tracker->detectSmileGeoFlag, geometric);
+        EXPECT_EQ(tracker->detectSmileAIFlag, classifier);
+        EXPECT_EQ(tracker->detectDwellFlag, dwell);
+        EXPECT_EQ(image(1025), geometric ? GeometricActive : GeometricIdle);
+        EXPECT_EQ(image(1026), classifier ? ClassifierActive : ClassifierIdle);
+        EXPECT_EQ(image(1027), dwell ? DwellActive : DwellIdle);
+    }
+
+    void expectClickKind(ClickType kind)
+    {
+        EXPECT_EQ(mouse->clickType, kind);
+        EXPECT_EQ(image(1022), kind == ClickType::Single ? SingleActive : SingleIdle);
+        EXPECT_EQ(image(1023), kind == ClickType::Double ? DoubleActive : DoubleIdle);
+        EXPECT_EQ(image(1024), kind == ClickType::Right ? RightActive : RightIdle);
+        EXPECT_EQ(image(1071), kind == ClickType::Drag ? DragActive : DragIdle);
+    }
+};
+
+constexpr int G = 1025, A = 1026, D = 1027;
+}
+
+TEST_F(Toolbar, TriggerButtonsFollowTheirToggleRules)
+{
+    struct Step {
+        int button;
+        bool geometric, classifier, dwell;
+    };
+    const std::vector<std::vector<Step>> sequences = {
+        // From the defaults (geometric only): G changes nothing, A adds the classifier,
+        // G then drops geometric, A keeps the classifier on as the last smile method.
+        {{G, true, false, false}, {A, true, true, false}, {G, false, true, false}, {A, false, true, false}},
+        // D with both smile methods on turns both off; G then leaves dwell mode.
+        {{A, true, true, false}, {D, false, false, true}, {G, true, false, false}},
+        // D again while dwell is on changes nothing; A leaves dwell with the classifier alone.
+        {{D, false, false, true}, {D, false, false, true}, {A, false, true, false}},
+    };
+    for (const auto& sequence : sequences) {
+        start();  // fresh objects from the default settings
+        for (const Step& step : sequence) {
+            SCOPED_TRACE(testing::Message() << "after button " << step.button);
+            click(step.button);
+            expectTriggers(step.geometric, step.classifier, step.dwell);
+        }
+    }
+}
+
+TEST_F(Toolbar, ClickKindButtonsSetImagesAndLimits)
+{
+    mouse->singleLimit = 1.5f;
+    mouse->doubleLimit = 2.5f;
+    click(1023);
+    expectClickKind(ClickType::Double);
+    EXPECT_EQ(mouse->smileLimit, 2.5f);
+    EXPECT_TRUE(mouse->leftClickDouble);
+    click(1024);
+    expectClickKind(ClickType::Right);
+    EXPECT_EQ(mouse->smileLimit, 1.5f);
+    EXPECT_TRUE(mouse->leftClickDouble);
+    click(1071);
+    expectClickKind(ClickType::Drag);
+    EXPECT_TRUE(mouse->leftClickDouble);
+    click(1022);
+    expectClickKind(ClickType::Single);
+    EXPECT_FALSE(mouse->leftClickDouble);
+}
+
+TEST_F(Toolbar, OneTimeKindsReturnToTheLastLeftKindAfterTheirClick)
+{
+    struct Case {
+        int leftKindButton;
+        ClickType leftKind;
+        int oneTimeButton;
+        int clicksToComplete;  // a right click takes one, a drag a press and a release
+    };
+    const Case cases[] = {
+        {1023, ClickType::Double, 1024, 1},
+        {1022, ClickType::Single, 1024, 1},
+        {1023, ClickType::Double, 1071, 2},
+        {1022, ClickType::Single, 1071, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.leftKindButton << " then " << c.oneTimeButton);
+        click(c.leftKindButton);
+        click(c.oneTimeButton);
+        for (int i = 0; i < c.clicksToComplete; ++i) {
+            EXPECT_NE(mouse->clickType, c.leftKind);
+            mouse->performClick();
+        }
+        expectClickKind(c.leftKind);
+    }
+}
+
+TEST_F(Toolbar, QuickClickTwiceReturnsToTheFirstState)
+{
+    click(1028);
+    EXPECT_TRUE(tracker->isQuickClick);
+    EXPECT_EQ(image(1028), QuickClick);
+    click(1028);
+    EXPECT_FALSE(tracker->isQuickClick);
+    EXPECT_EQ(image(1028), TimedClick);
+}
+
+TEST_F(Toolbar, PreviewToggleCollapsesToTheToolbarAndRestoresTheFullSize)
+{
+    const QRect full = window->frameGeometry();
+    const QRect box = window->previewBox()->geometry();
+    click(1072);
+    EXPECT_FALSE(tracker->showVideoFlag);
+    EXPECT_EQ(image(1072), PreviewHidden);
+    EXPECT_EQ(window->frameGeometry().size(), QSize(window->fullWidth, window->collapsedHeight));
+    click(1072);
+    EXPECT_TRUE(tracker->showVideoFlag);
+    EXPECT_EQ(image(1072), PreviewShown);
+    EXPECT_EQ(window->frameGeometry().size(), full.size());
+    EXPECT_EQ(window->previewBox()->geometry(), box);
+}
+
+TEST_F(Toolbar, PreviewBoxSitsUnderTheToolbarAtTheAspect)
+{
+    // 740 × 444 client, toolbar 54: a 390-pixel box; a 4:3 camera gives 520 wide, centred.
+    window->previewAspect = 4.0f / 3.0f;
+    window->layOutPreview();
+    const int toolbar = window->button(1)->height();
+    const int height = window->height() - toolbar;
+    const int width = static_cast<int>(static_cast<float>(height) * (4.0f / 3.0f));
+    EXPECT_EQ(window->previewBox()->geometry(), QRect((window->width() - width) / 2, toolbar, width, height));
+    // A wide aspect in a narrow window overflows on both sides.
+    window->resize(300, window->height());
+    window->previewAspect = 3.0f;
+    window->layOutPreview();
+    EXPECT_LT(window->previewBox()->x(), 0);
+    EXPECT_EQ(window->previewBox()->width(), static_cast<int>(static_cast<float>(window->height() - toolbar) * 3.0f));
+}
+
+TEST_F(Toolbar, KeyboardPathIsLaunchedVerbatimOnce)
+{
+    const std::string path = "/opt/on screen/osk; rm -rf ~ && echo $(id) `id` | tee \"x\" 'y'.sh";
+    window->editKeyboard = QString::fromStdString(path).toStdU16String();
+    click(1069);
+    EXPECT_EQ(platform.launched, std::vector<std::string>{path});
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_TRUE(platform.openedUrls.empty());
+}
+
+TEST_F(Toolbar, MissingKeyboardProgramShowsTheMessageThenTwoPages)
+{
+    window->editKeyboard = u"/nonexistent/keyboard";
+    platform.launchSucceeds = false;
+    click(1069);
+    EXPECT_EQ(platform.messages, std::vector<std::string>{
+        "Can't open onscreen keyboard. Installation of Optikey Pro or Click2Speak is recommended."});
+    EXPECT_EQ(platform.openedUrls,
+              (std::vector<std::string>{WebPages::keyboardDownload, WebPages::keyboardAlternative}));
+}
+
+TEST_F(Toolbar, EmptyKeyboardPathAsksForItOnThePreview)
+{
+    click(1069);
+    EXPECT_EQ(tracker->statusText, "Please add the path!");
+    EXPECT_TRUE(platform.launched.empty());
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(Toolbar, WebPageButtonOpensTheProductPage)
+{
+    click(1082);
+    EXPECT_EQ(platform.openedUrls, std::vector<std::string>{WebPages::product});
+}
+
+// The desktop starts the keyboard program itself: no shell reads the path.
+TEST(KeyboardLaunch, DesktopStartsTheProgramWithoutAShell)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "needs an X display";
+    const auto dir = std::filesystem::temp_directory_path() / ("tevrona osk $(touch pwned); `x` & y " + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto program = dir / "key board;|.sh";
+    const auto log = dir / "runs.log";
+    std::ofstream(program) << "#!/bin/sh\necho run >> '" << log.string() << "'\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+
+    DesktopPlatform desktop;
+    EXPECT_TRUE(desktop.launchProgram(program.string()));
+    QElapsedTimer waited;
+    waited.start();
+    while (!std::filesystem::exists(log) && waited.elapsed() < 5000)
+        QThread::msleep(20);
+    QThread::msleep(200);
+    std::ifstream runs(log);
+    std::string all((std::istreambuf_iterator<char>(runs)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(all, "run\n");
+    EXPECT_FALSE(std::filesystem::exists("pwned"));
+    EXPECT_FALSE(desktop.launchProgram((dir / "missing program").string()));
+    std::filesystem::remove_all(dir);
+}
