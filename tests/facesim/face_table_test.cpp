@@ -9,6 +9,7 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/objdetect.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -98,7 +99,9 @@ TEST_P(FaceTable, LandmarkModelSeesTheSmileTheTruthDescribes) {
       seen.push_back(normalisedSmileAngle(fitted));
     }
   }
-  std::cout << "face " << GetParam() << ": angle true " << truth.front() << " .. " << truth.back() << ", seen "
+  const auto crossing = std::find_if(truth.begin(), truth.end(), [&](double a) { return a > trigger; });
+  std::cout << "face " << GetParam() << ": angle true " << truth.front() << " .. " << truth.back()
+            << ", above the threshold from smile " << (crossing - truth.begin()) / 10.0 << "; seen at 0, 0.5, 1: "
             << seen[0] << ", " << seen[1] << ", " << seen[2] << "\n";
   for (size_t k = 1; k < truth.size(); ++k) EXPECT_GT(truth[k], truth[k - 1]) << "smile " << k / 10.0;
   // The crossing lies well inside 0..1: neutral clearly below, a full smile clearly above.
