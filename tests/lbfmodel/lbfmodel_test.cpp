@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -73,10 +72,8 @@ TEST_P(HeldOutPhoto, FitsEveryHandLabelledFaceFarBetterThanTheMeanShape)
         SCOPED_TRACE("face " + std::to_string(i));
         // A webcam-sized face in a 640x480 frame, boxed as the tracking engine boxes it.
         const lbfmodel::FaceImage face = lbfmodel::placeFace(photo, labelled[i], {});
-        const auto boxes = detector.detect(face.grey);
-        const auto box = std::find_if(boxes.begin(), boxes.end(),
-                                      [&](const cv::Rect& b) { return lbfmodel::boxFitsShape(b, face.shape); });
-        ASSERT_NE(box, boxes.end()) << "the cascade missed the face";
+        const auto box = lbfmodel::boxOfShape(detector.detect(face.grey), face.shape);
+        ASSERT_TRUE(box) << "the cascade missed the face";
 
         std::vector<Shape> fitted;
         ASSERT_TRUE(facemark->fit(face.grey, std::vector<cv::Rect>{*box}, fitted));

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -43,21 +44,22 @@ cv::Ptr<cv::face::FacemarkLBF> loadModel(const std::string& path, double& second
 
 std::optional<cv::Rect> faceBox(lbfmodel::FaceBoxDetector& detector, const lbfmodel::FaceImage& face)
 {
-    const auto boxes = detector.detect(face.grey);
-    if (boxes.empty() || !lbfmodel::boxFitsShape(boxes.front(), face.shape))
-        return std::nullopt;
-    return boxes.front();
+    return lbfmodel::boxOfShape(detector.detect(face.grey), face.shape);
 }
 
+// Wall and processor time of the fits: the machine may be busy with other work.
 struct FitTimer {
     double seconds = 0;
+    double cpuSeconds = 0;
     int fits = 0;
 
     Shape fit(cv::face::FacemarkLBF& facemark, const cv::Mat& grey, const cv::Rect& box)
     {
         std::vector<Shape> landmarks;
         const auto start = Clock::now();
+        const std::clock_t cpuStart = std::clock();
         facemark.fit(grey, std::vector<cv::Rect>{box}, landmarks);
+        cpuSeconds += static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
         seconds += std::chrono::duration<double>(Clock::now() - start).count();
         ++fits;
         return landmarks.front();
@@ -162,7 +164,8 @@ try {
     for (size_t k = 0; k < jitterPoints.size(); ++k)
         std::printf("  point %2d                                 %.4f\n", jitterPoints[k],
                     stillFaces ? jitter[k] / stillFaces : 0.0);
-    std::printf("fit time at 640x480: %.3f ms per face (%d fits)\n", 1000.0 * timer.seconds / timer.fits, timer.fits);
+    std::printf("fit time at 640x480: %.3f ms per face, processor time %.3f ms (%d fits)\n",
+                1000.0 * timer.seconds / timer.fits, 1000.0 * timer.cpuSeconds / timer.fits, timer.fits);
     return 0;
 } catch (const std::exception& error) {
     std::fprintf(stderr, "lbfmodel_evaluate: %s\n", error.what());

@@ -35,4 +35,12 @@ bool boxFitsShape(const cv::Rect& box, const Shape& shape)
         && std::abs(centroid.y - (box.y + box.height / 2)) <= box.height / 2;
 }
 
+std::optional<cv::Rect> boxOfShape(const std::vector<cv::Rect>& boxes, const Shape& shape)
+{
+    for (const cv::Rect& box : boxes)
+        if (boxFitsShape(box, shape))
+            return box;
+    return std::nullopt;
+}
+
 } // namespace lbfmodel

@@ -3,6 +3,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/objdetect.hpp>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,5 +25,9 @@ private:
 // The acceptance rule of FacemarkLBF's training: the landmarks' extent at most
 // 1.5 times the box and their centroid within half a box of the box centre.
 bool boxFitsShape(const cv::Rect& box, const Shape& shape);
+
+// The first of the boxes that fits the shape: the cascade can return more than
+// one box, and the face may not be the first.
+std::optional<cv::Rect> boxOfShape(const std::vector<cv::Rect>& boxes, const Shape& shape);
 
 } // namespace lbfmodel
