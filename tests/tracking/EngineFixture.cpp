@@ -1,0 +1,96 @@
+#include "EngineFixture.h"
+
+#include <opencv2/imgcodecs.hpp>
+
+#include <sstream>
+#include <stdexcept>
+#include <unistd.h>
+
+std::string faceCascadePath() { return TEVRONA_PROGRAM_DIR "/haarcascade_frontalface_alt2.xml"; }
+
+facesim::Script script(const std::string& text)
+{
+    std::istringstream in(text);
+    return facesim::parseScript(in);
+}
+
+Engine::Engine()
+{
+    tracker.mouseDialog = &mouseDialog;
+    tracker.faceCascadeLoaded = tracker.faceCascade.load(faceCascadePath());
+    if (!tracker.faceCascadeLoaded)
+        throw std::runtime_error("face cascade missing: " + faceCascadePath());
+    // The smile work has its own tests; without the landmark model it stays off here.
+    tracker.detectSmileGeoFlag = false;
+    // The pointer starts where a user would have it: in the middle of the screen.
+    platform.pointer = {platform.desktop.width / 2, platform.desktop.height / 2};
+}
+
+void Engine::start(const std::string& cameraSource)
+{
+    if (!tracker.camera.open(cameraSource, cv::CAP_IMAGES))
+        throw std::runtime_error("camera source does not open: " + cameraSource);
+    tracker.firstStartInit([](unsigned, std::uintptr_t) {});
+}
+
+FrameFolder::FrameFolder(const std::vector<cv::Mat>& frames)
+{
+    static int serial = 0;
+    folder = std::filesystem::temp_directory_path() /
+             ("tevrona-frames-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
+    std::filesystem::create_directories(folder);
+    for (const cv::Mat& frame : frames) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%05d.bmp", count++);
+        cv::imwrite((folder / name).string(), frame);
+    }
+}
+
+namespace {
+std::vector<cv::Mat> renderAll(const facesim::Simulator& simulator)
+{
+    std::vector<cv::Mat> frames;
+    for (int i = 0; i < simulator.frameCount(); ++i)
+        frames.push_back(simulator.frame(i).image);
+    return frames;
+}
+}  // namespace
+
+FrameFolder::FrameFolder(const facesim::Simulator& simulator) : FrameFolder(renderAll(simulator)) {}
+
+FrameFolder::~FrameFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+std::string FrameFolder::pattern() const { return (folder / "%05d.bmp").string(); }
+
+ScriptedRun::ScriptedRun(Engine& engine, double fps, int faceFrames)
+    : engine(engine), framePeriod(1.0 / fps), faceFrames(faceFrames)
+{
+}
+
+bool ScriptedRun::step()
+{
+    if (!engine.tracker.processFrame())
+        return false;
+    if (time >= nextPass) {
+        engine.tracker.detectFaces();
+        engine.platform.runPosted();
+        const double passSeconds = 0.045;
+        nextPass = time + passSeconds + faceFrames * (engine.tracker.faceFound ? 0.1 : 0.02);
+    }
+    if (moverEnabled && !engine.tracker.pausedByMouse && !leftButtonDown)
+        engine.mouseDialog.setPointer(engine.tracker.targetX, engine.tracker.targetY);
+    time += framePeriod;
+    return true;
+}
+
+int ScriptedRun::run(int frames)
+{
+    int made = 0;
+    while (made < frames && step())
+        ++made;
+    return made;
+}

@@ -1,0 +1,163 @@
+// Detection passes on real frames: face region, status, indicator hand-over, dead reckoning,
+// equalisation.
+
+#include "EngineFixture.h"
+#include "FrameGeometry.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+cv::Mat grey(const cv::Mat& bgr)
+{
+    cv::Mat out;
+    cv::cvtColor(bgr, out, cv::COLOR_BGR2GRAY);
+    return out;
+}
+
+cv::Mat faceFrame(const std::string& text = "width 220\n0 0 0 1 0 0 1")
+{
+    return facesim::Simulator(0, script(text), {640, 480}, 30.0).frame(0).image;
+}
+
+cv::Mat emptyScene()
+{
+    cv::Mat frame(480, 640, CV_8UC1);
+    cv::randu(frame, 90, 140);  // a plain wall with sensor noise
+    return frame;
+}
+
+TEST(FaceDetector, FaceGivesItsFeatureRegionAndIdleIndicator)
+{
+    Engine engine;
+    engine.tracker.grayFrame = grey(faceFrame());
+    engine.tracker.statusText = engine.tracker.faceNotDetectedText;
+    engine.mouseDialog.showNoFace();
+    engine.tracker.detectFaces();
+
+    ASSERT_EQ(engine.tracker.faces.size(), 1u);
+    const cv::Rect face = engine.tracker.faces[0];
+    EXPECT_TRUE(engine.tracker.faceFound);
+    EXPECT_TRUE(engine.tracker.faceEverDetected);
+    EXPECT_EQ(engine.tracker.statusText, "");
+    EXPECT_EQ(engine.tracker.faceRect, featureRegionOf(face));
+    EXPECT_FLOAT_EQ(engine.tracker.patchWidth, engine.tracker.faceRect.width / 2.0f);
+    EXPECT_FLOAT_EQ(engine.tracker.patchHeight, engine.tracker.faceRect.height / 2.0f);
+    // A webcam-sized face in the middle of the frame.
+    EXPECT_NEAR(face.x + face.width / 2, 320, 30);
+    EXPECT_GT(face.width, 150);
+
+    // The indicator changes on the user-interface thread, not in the pass.
+    EXPECT_EQ(engine.mouseDialog.progressState, static_cast<int>(ProgressState::NoFace));
+    engine.platform.runPosted();
+    EXPECT_EQ(engine.mouseDialog.progressState, static_cast<int>(ProgressState::Idle));
+}
+
+TEST(FaceDetector, NoFaceCarriesTheRegionAlongAndShowsTheStatus)
+{
+    Engine engine;
+    engine.tracker.grayFrame = emptyScene();
+    engine.tracker.faceEverDetected = true;
+    engine.tracker.faces = {{100, 100, 200, 200}};
+    engine.tracker.faceRect = {300, 200, 100, 110};
+    engine.tracker.meanDx = 4.6f;
+    engine.tracker.meanDy = -1.5f;
+    engine.tracker.detectFaces();
+
+    EXPECT_FALSE(engine.tracker.faceFound);
+    EXPECT_TRUE(engine.tracker.faceEverDetected);
+    EXPECT_TRUE(engine.tracker.faces.empty());
+    EXPECT_EQ(engine.tracker.previousFaces, std::vector<cv::Rect>{cv::Rect(100, 100, 200, 200)});
+    EXPECT_EQ(engine.tracker.statusText, "Face not detected");
+    EXPECT_EQ(engine.tracker.faceRect, cv::Rect(304, 198, 100, 110));
+    EXPECT_FLOAT_EQ(engine.tracker.patchWidth, 50.0f);
+    EXPECT_FLOAT_EQ(engine.tracker.patchHeight, 55.0f);
+
+    engine.platform.runPosted();
+    EXPECT_EQ(engine.mouseDialog.progressState, static_cast<int>(ProgressState::NoFace));
+}
+
+TEST(FaceDetector, OnlyTheFirstOfSeveralFacesIsUsed)
+{
+    Engine engine;
+    engine.tracker.grayFrame = grey(faceFrame("width 200\nsecond 160 10 0.7\n0 -130 0 1 0 0 1"));
+    engine.tracker.detectFaces();
+    ASSERT_EQ(engine.tracker.faces.size(), 2u);
+    EXPECT_EQ(engine.tracker.faceRect, featureRegionOf(engine.tracker.faces[0]));
+}
+
+TEST(FaceDetector, EqualisesOnlyAroundTheFace)
+{
+    Engine engine;
+    engine.tracker.needEqualize = true;
+    engine.tracker.equalizeRect = {100, 100, 50, 50};
+    const cv::Mat before = grey(faceFrame());
+    engine.tracker.grayFrame = before.clone();
+    engine.tracker.detectFaces();
+
+    ASSERT_TRUE(engine.tracker.faceFound);
+    const cv::Rect face = engine.tracker.faces[0];
+    const cv::Rect region = keptInsideFrame(equalizeRegionOf(face, {100, 100, 50, 50}, 640, 480), 640, 480);
+    EXPECT_EQ(engine.tracker.equalizeRect, region);
+
+    cv::Mat expected = before.clone();
+    cv::equalizeHist(before(region), expected(region));
+    EXPECT_EQ(cv::norm(engine.tracker.grayFrame, expected, cv::NORM_INF), 0.0);
+}
+
+// A region grown to the frame's width that the clamp moves 2 pixels past the border used to
+// fail the cut; only the part inside the frame is equalised.
+TEST(FaceDetector, EqualisationRegionPastTheBorderIsCutToTheFrame)
+{
+    Engine engine;
+    engine.tracker.needEqualize = true;
+    engine.tracker.equalizeRect = {5, 5, 639, 479};
+    const cv::Mat before = emptyScene();
+    engine.tracker.grayFrame = before.clone();
+    ASSERT_NO_THROW(engine.tracker.detectFaces());
+
+    EXPECT_EQ(engine.tracker.equalizeRect, cv::Rect(2, 2, 640, 480));
+    cv::Mat expected = before.clone();
+    const cv::Rect inside(2, 2, 638, 478);
+    cv::equalizeHist(before(inside), expected(inside));
+    EXPECT_EQ(cv::norm(engine.tracker.grayFrame, expected, cv::NORM_INF), 0.0);
+}
+
+TEST(FaceDetector, NoPassBeforeTheFirstFrame)
+{
+    Engine engine;
+    engine.tracker.faceRect = {213, 160, 213, 160};
+    engine.tracker.detectFaces();
+    EXPECT_EQ(engine.tracker.faceRect, cv::Rect(213, 160, 213, 160));
+    EXPECT_EQ(engine.tracker.statusText, "");
+    EXPECT_TRUE(engine.platform.posted.empty());
+}
+
+TEST(FaceDetector, ThreadEndsWithTheEngine)
+{
+    Engine engine;
+    engine.tracker.grayFrame = emptyScene();
+    const std::atomic<int> faceFrames{1};
+
+    engine.tracker.engineAlive = false;
+    engine.tracker.runFaceDetector(faceFrames);
+    EXPECT_EQ(engine.tracker.statusText, "") << "no pass once the engine has ended";
+
+    engine.tracker.engineAlive = true;
+    std::thread detector([&] { engine.tracker.runFaceDetector(faceFrames); });
+    const auto passDone = [&] {
+        std::lock_guard guard(engine.platform.lock);
+        return !engine.platform.posted.empty();
+    };
+    while (!passDone())
+        std::this_thread::yield();
+    engine.tracker.engineAlive = false;
+    detector.join();
+    EXPECT_FALSE(engine.tracker.faceFound);
+}
+
+}  // namespace

@@ -1,0 +1,283 @@
+// Point update, erase, jump and count rules with scripted trackers; top-up rules on a
+// drawn frame whose corners are known.
+
+#include "FaceTracker.h"
+#include "FrameGeometry.h"
+#include "MouseDialog.h"
+#include "OverlayColours.h"
+#include "VirtualPlatform.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace {
+
+// A tracker that reports the boxes a test gives it.
+class ScriptedTracker : public cv::legacy::Tracker {
+public:
+    ScriptedTracker(bool ok, cv::Rect2d box) : ok(ok), next(box) {}
+    void read(const cv::FileNode&) override {}
+    void write(cv::FileStorage&) const override {}
+
+protected:
+    bool initImpl(const cv::Mat&, const cv::Rect2d&) override { return true; }
+    bool updateImpl(const cv::Mat&, cv::Rect2d& box) override
+    {
+        box = next;
+        return ok;
+    }
+
+private:
+    bool ok;
+    cv::Rect2d next;
+};
+
+struct PointEngine {
+    VirtualPlatform platform;
+    MouseDialog mouseDialog{platform};
+    FaceTracker tracker{platform};
+    cv::Mat trackImage = cv::Mat::zeros(120, 120, CV_8UC1);
+
+    // Face region (200, 150, 60, 60) inside the tracking region (170, 120, 120, 120).
+    PointEngine()
+    {
+        tracker.mouseDialog = &mouseDialog;
+        tracker.faceRect = {200, 150, 60, 60};
+        tracker.trackBox = {170, 120, 120, 120};
+        tracker.patchWidth = 30;
+        tracker.patchHeight = 40;
+        tracker.justInitialised = false;
+        tracker.needReinit = false;
+        tracker.screenWidth = 1920;
+        tracker.screenHeight = 1080;
+        tracker.colorFrame = cv::Mat::zeros(480, 640, CV_8UC3);
+        tracker.grayFrame = cv::Mat::zeros(480, 640, CV_8UC1);
+    }
+
+    // A point last anchored at (prevX, prevY) whose tracker will report its box at (x, y).
+    void addPoint(float prevX, float prevY, double x, double y, bool ok = true, bool fresh = false)
+    {
+        TrackedPoint point;
+        point.tracker = cv::makePtr<ScriptedTracker>(ok, cv::Rect2d(x, y, 30, 40));
+        point.tracker->init(trackImage, cv::Rect2d(prevX, prevY, 30, 40));
+        point.prevX = prevX;
+        point.prevY = prevY;
+        point.fresh = fresh;
+        tracker.points.push_back(point);
+    }
+    void update() { tracker.updateTrackers(tracker.colorFrame, trackImage); }
+};
+
+// Frame position of a box x: (int)((int)(15 + x) + 170); the face spans 200..260.
+TEST(FeaturePoints, EachPointIsJudgedByTheRules)
+{
+    struct Case {
+        const char* name;
+        float prevX, prevY;
+        double x, y;
+        bool ok, fresh;
+        bool kept, contributes;
+        float anchorX, anchorY;  // prevX, prevY afterwards
+    };
+    const Case cases[] = {
+        {"moves plausibly", 30, 30, 32, 29, true, false, true, true, 32, 29},
+        {"x jump over the patch width", 30, 30, 61, 30, true, false, true, false, 61, 30},
+        {"y jump is judged against the width too", 30, 30, 30, 65, true, false, true, false, 30, 65},
+        {"exactly the patch width is no jump", 30, 30, 60, 30, true, false, true, true, 60, 30},
+        {"tracker lost", 30, 30, 32, 29, false, false, false, false, 0, 0},
+        {"left the face on the right", 30, 30, 76, 30, true, false, false, false, 0, 0},
+        {"on the face's right edge stays", 60, 30, 75, 30, true, false, true, true, 75, 30},
+        {"left the face at the top", 30, 30, 30, 5, true, false, false, false, 0, 0},
+        {"fresh point only re-anchors", 30, 30, 35, 31, true, true, true, false, 35, 31},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PointEngine engine;
+        engine.addPoint(c.prevX, c.prevY, c.x, c.y, c.ok, c.fresh);
+        engine.update();
+
+        ASSERT_EQ(engine.tracker.points.size(), c.kept ? 1u : 0u);
+        EXPECT_EQ(engine.tracker.contributingCount, c.contributes ? 1 : 0);
+        if (!c.kept)
+            continue;
+        const TrackedPoint& point = engine.tracker.points.front();
+        EXPECT_FALSE(point.fresh);
+        EXPECT_EQ(point.prevX, c.anchorX);
+        EXPECT_EQ(point.prevY, c.anchorY);
+        EXPECT_EQ(engine.tracker.sumDx, c.contributes ? static_cast<float>(c.x - c.prevX) : 0.0f);
+        EXPECT_EQ(engine.tracker.sumDy, c.contributes ? static_cast<float>(c.y - c.prevY) : 0.0f);
+    }
+}
+
+TEST(FeaturePoints, ErasedPointsSuccessorIsStillVisited)
+{
+    PointEngine engine;
+    engine.addPoint(30, 30, 32, 29, false);
+    engine.addPoint(30, 30, 80, 30);
+    engine.addPoint(30, 30, 31, 32);
+    engine.update();
+    ASSERT_EQ(engine.tracker.points.size(), 1u);
+    EXPECT_EQ(engine.tracker.contributingCount, 1);
+    EXPECT_EQ(engine.tracker.sumDx, 1.0f);
+    EXPECT_EQ(engine.tracker.sumDy, 2.0f);
+}
+
+// minCornersCount 14: rebuild below 12 contributing points, top up below 17.
+TEST(FeaturePoints, ContributingCountDecidesRebuildAndTopUp)
+{
+    struct Case {
+        int contributing;
+        bool reinit, topUp;
+    };
+    for (const Case& c : {Case{11, true, true}, Case{12, false, true}, Case{16, false, true}, Case{17, false, false}}) {
+        SCOPED_TRACE(c.contributing);
+        PointEngine engine;
+        for (int i = 0; i < c.contributing; ++i)
+            engine.addPoint(30, 30, 31, 30);
+        engine.update();
+        EXPECT_EQ(engine.tracker.contributingCount, c.contributing);
+        EXPECT_EQ(engine.tracker.needReinit, c.reinit);
+        EXPECT_EQ(engine.tracker.needTopUp, c.topUp);
+    }
+}
+
+// The frame step's decision is final: fewer than minCornersCount contributing points
+// discard the set, otherwise a pending rebuild request is cancelled.
+TEST(FeaturePoints, FrameStepDiscardsTooSmallASet)
+{
+    for (const int contributing : {13, 14}) {
+        SCOPED_TRACE(contributing);
+        PointEngine engine;
+        for (int i = 0; i < contributing; ++i)
+            engine.addPoint(30, 30, 31, 30);
+        ASSERT_TRUE(engine.tracker.trackFrame());
+        EXPECT_EQ(engine.tracker.needReinit, contributing < 14);
+        EXPECT_EQ(engine.tracker.points.size(), contributing < 14 ? 0u : 14u);
+    }
+}
+
+TEST(FeaturePoints, MarksOfContributingPoints)
+{
+    PointEngine engine;
+    engine.tracker.patchHeight = 30;
+    engine.addPoint(30, 30, 32, 30);  // right a little: circle at (217, 165), arrow to (237, 165)
+    engine.addPoint(30, 30, 20, 30);  // left by a third of the patch: circle only
+    engine.update();
+    const cv::Mat& frame = engine.tracker.colorFrame;
+    const cv::Vec3b green(50, 255, 50);
+    EXPECT_EQ(frame.at<cv::Vec3b>(165, 217), green);
+    EXPECT_EQ(frame.at<cv::Vec3b>(165, 217 + 15), green) << "arrow of ten times the motion";
+    EXPECT_EQ(frame.at<cv::Vec3b>(165, 205), green);
+    EXPECT_NE(frame.at<cv::Vec3b>(165, 205 - 15), green) << "no arrow for a fast leftward move";
+    EXPECT_EQ(frame.at<cv::Vec3b>(120, 200), green) << "tracking region";
+}
+
+TEST(FeaturePoints, TrackingRegionIsDrawnEvenWithoutVideo)
+{
+    PointEngine engine;
+    engine.tracker.showVideoFlag = false;
+    engine.addPoint(30, 30, 32, 30);
+    engine.update();
+    const cv::Mat& frame = engine.tracker.colorFrame;
+    EXPECT_EQ(frame.at<cv::Vec3b>(120, 200), cv::Vec3b(50, 255, 50));
+    EXPECT_EQ(frame.at<cv::Vec3b>(170, 217), cv::Vec3b(0, 0, 0)) << "no point mark";
+}
+
+// A frame with bright squares whose corners the top-up finds, one per square.
+struct TopUpEngine : PointEngine {
+    TopUpEngine(const std::vector<cv::Point>& squares)
+    {
+        tracker.faceRect = {200, 150, 200, 160};
+        tracker.trackBox = trackRegionFor(tracker.faceRect, 640, 480);  // (100, 70, 400, 320)
+        tracker.patchWidth = tracker.patchHeight = 1;  // recomputed by the top-up
+        tracker.subPixCriteria = {cv::TermCriteria::COUNT + cv::TermCriteria::EPS, 6, 0.03};
+        for (const cv::Point& square : squares)
+            cv::rectangle(tracker.grayFrame, cv::Rect(square.x - 3, square.y - 3, 6, 6), 255, cv::FILLED);
+    }
+    // An existing point whose box centre, with the top-up's offsets, lies at (x, y).
+    void existingAt(float x, float y)
+    {
+        TrackedPoint point;
+        point.box = {x - 0.5 - tracker.trackBox.x, y - 0.5 - tracker.trackBox.y, 1, 1};
+        tracker.points.push_back(point);
+    }
+    std::vector<cv::Point2f> addedFramePositions() const
+    {
+        std::vector<cv::Point2f> added;
+        for (const TrackedPoint& point : tracker.points)
+            if (point.fresh)
+                added.push_back({point.x + static_cast<float>(tracker.trackBox.x),
+                                 point.y + static_cast<float>(tracker.trackBox.y)});
+        return added;
+    }
+};
+
+bool near(cv::Point2f a, cv::Point b) { return std::abs(a.x - b.x) <= 5 && std::abs(a.y - b.y) <= 5; }
+
+TEST(FeaturePoints, TopUpAddsFreshPointsAwayFromExistingOnes)
+{
+    // minDistance = 200 / 4 = 50: an existing point hides corners within 25 pixels on both axes.
+    const std::vector<cv::Point> squares{{250, 200}, {330, 200}, {250, 280}};
+    TopUpEngine engine(squares);
+    engine.existingAt(255, 204);  // hides the first square
+    engine.existingAt(335, 240);  // near the second in x only: hides nothing
+    engine.tracker.topUpPoints();
+
+    const auto added = engine.addedFramePositions();
+    ASSERT_EQ(added.size(), 2u);
+    for (const cv::Point2f& point : added)
+        EXPECT_FALSE(near(point, squares[0]));
+    EXPECT_TRUE(near(added[0], squares[1]) || near(added[1], squares[1]));
+    EXPECT_TRUE(near(added[0], squares[2]) || near(added[1], squares[2]));
+    EXPECT_FLOAT_EQ(engine.tracker.patchWidth, 100.0f);
+    EXPECT_FLOAT_EQ(engine.tracker.patchHeight, 80.0f);
+    for (const cv::Point2f& point : added)
+        EXPECT_EQ(engine.tracker.colorFrame.at<cv::Vec3b>(nearestPoint(point)), cv::Vec3b(0, 79, 241))
+            << "new-point mark";
+}
+
+TEST(FeaturePoints, TopUpAddsAtMostThree)
+{
+    TopUpEngine engine({{230, 180}, {300, 180}, {370, 180}, {230, 260}, {300, 260}, {370, 260}});
+    engine.existingAt(390, 300);
+    engine.tracker.topUpPoints();
+    EXPECT_EQ(engine.addedFramePositions().size(), 3u);
+    EXPECT_EQ(engine.tracker.points.size(), 4u);
+}
+
+TEST(FeaturePoints, TopUpNeverStartsASet)
+{
+    TopUpEngine engine({{250, 200}, {330, 200}});
+    engine.tracker.topUpPoints();
+    EXPECT_TRUE(engine.tracker.points.empty());
+}
+
+TEST(FeaturePoints, TopUpIgnoresCornersOutsideTheFace)
+{
+    TopUpEngine engine({{150, 200}, {250, 100}, {300, 240}});
+    engine.existingAt(390, 300);
+    engine.tracker.topUpPoints();
+    const auto added = engine.addedFramePositions();
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_TRUE(near(added[0], {300, 240}));
+}
+
+TEST(FeaturePoints, TopUpPointContributesFromItsSecondUpdate)
+{
+    TopUpEngine engine({{300, 240}});
+    engine.existingAt(390, 300);
+    engine.tracker.topUpPoints();
+    ASSERT_EQ(engine.tracker.points.size(), 2u);
+    engine.tracker.points.erase(engine.tracker.points.begin());  // keep the real tracker alone
+
+    const cv::Mat trackImage = engine.tracker.grayFrame(nearestRect(engine.tracker.trackBox));
+    engine.tracker.updateTrackers(engine.tracker.colorFrame, trackImage);
+    EXPECT_EQ(engine.tracker.contributingCount, 0);
+    engine.tracker.updateTrackers(engine.tracker.colorFrame, trackImage);
+    EXPECT_EQ(engine.tracker.contributingCount, 1);
+}
+
+}  // namespace

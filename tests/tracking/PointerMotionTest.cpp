@@ -1,0 +1,181 @@
+// The motion model's arithmetic: gain, steps, smoothing, target and its clamps.
+
+#include "FaceTracker.h"
+#include "MouseDialog.h"
+#include "VirtualPlatform.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct MotionEngine {
+    VirtualPlatform platform;
+    MouseDialog mouseDialog{platform};
+    FaceTracker tracker{platform};
+    std::vector<unsigned> messages;
+
+    MotionEngine()
+    {
+        tracker.mouseDialog = &mouseDialog;
+        tracker.mainWindow = [this](unsigned message, std::uintptr_t) { messages.push_back(message); };
+        tracker.screenWidth = 1920;
+        tracker.screenHeight = 1080;
+        tracker.updateAccelerationCoefficient();
+        tracker.stepXFilter.alpha = tracker.stepYFilter.alpha = tracker.ewmaAlpha;
+        tracker.justInitialised = false;
+    }
+
+    // One motion output from the summed point displacements of an update.
+    void output(float sumDx, float sumDy, int contributing)
+    {
+        tracker.sumDx = sumDx;
+        tracker.sumDy = sumDy;
+        tracker.contributingCount = contributing;
+        tracker.outputMotion();
+    }
+};
+
+struct MotionCase {
+    const char* name;
+    int faceWidth;
+    float previousMagnitude;
+    float sumDx, sumDy;
+    int contributing;
+    bool flip;
+    ScreenPoint pointer;
+    int stepX, stepY;
+    ScreenPoint target;
+};
+
+class MotionStep : public ::testing::TestWithParam<MotionCase> {};
+
+TEST_P(MotionStep, GivesStepAndTarget)
+{
+    const MotionCase& c = GetParam();
+    MotionEngine engine;
+    engine.tracker.faceRect = {300, 200, c.faceWidth, 130};
+    engine.tracker.motionMagnitude = c.previousMagnitude;
+    engine.tracker.flipCameraFlag = c.flip;
+    engine.platform.pointer = c.pointer;
+
+    engine.output(c.sumDx, c.sumDy, c.contributing);
+
+    EXPECT_EQ(engine.tracker.stepX, c.stepX);
+    EXPECT_EQ(engine.tracker.stepY, c.stepY);
+    EXPECT_EQ(engine.tracker.targetX, c.target.x);
+    EXPECT_EQ(engine.tracker.targetY, c.target.y);
+    EXPECT_EQ(engine.tracker.cursorPos, cv::Point(c.pointer.x, c.pointer.y));
+}
+
+// 1920×1080, velocitySlider 3 (coefficient 0.0046), sensitivities 1.5 and 1.8.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MotionStep,
+    ::testing::Values(
+        // gain 0.815, kx 13.04, ky 7.335: raw (39, −13)
+        MotionCase{"WorkedExample", 120, 1.0f, 2.0f, -1.0f, 1, false, {960, 540}, 39, -13, {999, 527}},
+        MotionCase{"MeanOverContributingPoints", 120, 1.0f, 8.0f, -4.0f, 4, false, {960, 540}, 39, -13, {999, 527}},
+        MotionCase{"FlipMirrorsOnlyX", 120, 1.0f, 2.0f, -1.0f, 1, true, {960, 540}, -39, -13, {921, 527}},
+        // no acceleration before any motion: gain 0.7
+        MotionCase{"NoPreviousMotion", 120, 0.0f, 2.0f, 0.5f, 1, false, {960, 540}, 33, 5, {993, 545}},
+        MotionCase{"HalfTheFaceWidthDoublesTheStep", 60, 0.0f, 2.0f, 0.5f, 1, false, {960, 540}, 67, 11, {1027, 551}},
+        MotionCase{"ClampRightAtScreenWidth", 120, 1.0f, 2.0f, -1.0f, 1, false, {1915, 540}, 39, -13, {1920, 527}},
+        MotionCase{"ClampBottomAtScreenHeight", 120, 1.0f, 0.0f, 3.0f, 1, false, {960, 1075}, 0, 39, {960, 1080}},
+        MotionCase{"ClampLeftAndTopToZero", 120, 1.0f, -2.0f, -1.0f, 1, false, {30, 10}, -39, -13, {0, 0}},
+        MotionCase{"OneStaysOne", 120, 1.0f, -2.0f, -1.0f, 1, false, {40, 14}, -39, -13, {1, 1}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PointerMotion, SmoothsTheNextStepWithEwmaAlpha)
+{
+    MotionEngine engine;
+    engine.tracker.motionMagnitude = 1.0f;
+    engine.platform.pointer = {960, 540};
+    engine.tracker.updatePointerTarget({2.0f, -1.0f}, 120);
+    ASSERT_EQ(engine.tracker.stepX, 39);
+
+    // raw x step (int)(13.04 × 0.52 × 1.5) = 10; 0.6 × 10 + 0.4 × 39 = 21.6
+    engine.tracker.updatePointerTarget({0.52f, 0.0f}, 120);
+    EXPECT_EQ(engine.tracker.stepX, 21);
+}
+
+TEST(PointerMotion, ChangedEwmaAlphaTakesEffectAtOnce)
+{
+    MotionEngine engine;
+    engine.tracker.motionMagnitude = 1.0f;
+    engine.tracker.updatePointerTarget({2.0f, -1.0f}, 120);
+    engine.tracker.ewmaAlpha = 1.0;
+    engine.tracker.updatePointerTarget({0.52f, 0.0f}, 120);
+    EXPECT_EQ(engine.tracker.stepX, 10);
+}
+
+TEST(PointerMotion, MagnitudeIsMeasuredAfterTheStep)
+{
+    MotionEngine engine;
+    engine.tracker.faceRect = {300, 200, 120, 130};
+    engine.output(3.0f, -4.0f, 1);
+    EXPECT_FLOAT_EQ(engine.tracker.motionMagnitude, 5.0f);
+    EXPECT_FLOAT_EQ(engine.tracker.meanDx, 3.0f);
+    EXPECT_FLOAT_EQ(engine.tracker.meanDy, -4.0f);
+    // The first step had no acceleration: (int)(1920 × 0.7 / 120 × 3 × 1.5) = 50.
+    EXPECT_EQ(engine.tracker.stepX, 50);
+}
+
+TEST(PointerMotion, NothingChangesWithoutOutputMotion)
+{
+    struct Quiet {
+        const char* name;
+        float sumDx, sumDy;
+        bool justInitialised, paused;
+    };
+    for (const Quiet& q : {Quiet{"zero displacement", 0.0f, 0.0f, false, false},
+                           Quiet{"points just rebuilt", 2.0f, 1.0f, true, false},
+                           Quiet{"paused by the mouse", 2.0f, 1.0f, false, true}}) {
+        SCOPED_TRACE(q.name);
+        MotionEngine engine;
+        engine.tracker.faceRect = {300, 200, 120, 130};
+        engine.output(2.0f, -1.0f, 1);
+        const int targetX = engine.tracker.targetX, targetY = engine.tracker.targetY;
+        const float magnitude = engine.tracker.motionMagnitude;
+        const int stepX = engine.tracker.stepX;
+
+        engine.platform.pointer = {100, 100};
+        engine.tracker.justInitialised = q.justInitialised;
+        engine.tracker.pausedByMouse = q.paused;
+        engine.output(q.sumDx, q.sumDy, 3);
+
+        EXPECT_EQ(engine.tracker.targetX, targetX);
+        EXPECT_EQ(engine.tracker.targetY, targetY);
+        EXPECT_EQ(engine.tracker.motionMagnitude, magnitude);
+        EXPECT_EQ(engine.tracker.stepX, stepX);
+    }
+}
+
+TEST(PointerMotion, DragModeMovesTheProgramsWindows)
+{
+    struct DragCase {
+        ClickType kind;
+        bool mainDrag, optionsDrag;
+        std::vector<unsigned> sent;
+    };
+    for (const DragCase& d : {DragCase{ClickType::Drag, true, true, {WM_APP_DRAG_MAIN_WINDOW, WM_APP_DRAG_OPTIONS_WINDOW}},
+                              DragCase{ClickType::Drag, false, true, {WM_APP_DRAG_OPTIONS_WINDOW}},
+                              DragCase{ClickType::Drag, true, false, {WM_APP_DRAG_MAIN_WINDOW}},
+                              DragCase{ClickType::Single, true, true, {}}}) {
+        MotionEngine engine;
+        engine.mouseDialog.clickType = d.kind;
+        engine.mouseDialog.mainWindowDrag = d.mainDrag;
+        engine.mouseDialog.optionsWindowDrag = d.optionsDrag;
+        engine.tracker.updatePointerTarget({2.0f, -1.0f}, 120);
+        EXPECT_EQ(engine.messages, d.sent);
+    }
+}
+
+TEST(PointerMotion, AccelerationCoefficientFromVelocitySlider)
+{
+    VirtualPlatform platform;
+    FaceTracker tracker(platform);
+    tracker.velocitySlider = 3.0f;
+    tracker.updateAccelerationCoefficient();
+    EXPECT_FLOAT_EQ(tracker.accelerationCoefficient, 0.0046f);
+}
+
+}  // namespace
