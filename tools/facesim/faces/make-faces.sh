@@ -7,7 +7,7 @@ tool=$1
 here=$(dirname "$0")
 photos=/usr/share/doc/libdlib19.1/examples
 face() { "$tool" "$1" "$photos/$2" "$3" "$4" "$here/$1.txt"; }
-face 01-bald-guys-14   faces/bald_guys.jpg                    500  892
+face 01-bald-guys-17   faces/bald_guys.jpg                    959  468
 face 02-bald-guys-13   faces/bald_guys.jpg                   1188 1118
 face 03-bald-guys-1    faces/bald_guys.jpg                    145  130
 face 04-john-savage    johns/John_Savage/000290_01099090.jpg   79   47

@@ -29,47 +29,41 @@ constexpr std::array<MouthMove, 20> mouthMoves{{
 
 // Teeth seen between the parted lips, darker towards the mouth's corners.
 void paintTeeth(cv::Mat& image, const std::vector<cv::Point2f>& p) {
-  std::vector<cv::Point> inner;
-  constexpr int shift = 4;
-  for (int k = 60; k <= 67; ++k) inner.emplace_back(cvRound(p[k].x * (1 << shift)), cvRound(p[k].y * (1 << shift)));
-  const cv::Rect box = cv::boundingRect(std::vector<cv::Point2f>(p.begin() + 60, p.begin() + 68)) &
-                       cv::Rect({0, 0}, image.size());
+  const std::vector<cv::Point2f> lips(p.begin() + 60, p.begin() + 68);
+  const cv::Rect box = cv::boundingRect(lips) & cv::Rect({0, 0}, image.size());
   if (box.width < 3 || box.height < 2) return;
-  cv::Mat1f alpha(image.size(), 0.0f);
-  cv::fillPoly(alpha, std::vector<std::vector<cv::Point>>{inner}, cv::Scalar(1.0), cv::LINE_AA, shift);
+  constexpr int shift = 4;  // sub-pixel outline
+  std::vector<cv::Point> outline;
+  for (const cv::Point2f& q : lips)
+    outline.emplace_back(cvRound((q.x - box.x) * (1 << shift)), cvRound((q.y - box.y) * (1 << shift)));
+  cv::Mat1f alpha(box.size(), 0.0f);
+  cv::fillPoly(alpha, std::vector<std::vector<cv::Point>>{outline}, cv::Scalar(1.0), cv::LINE_AA, shift);
   const cv::Point2f middle = (p[60] + p[64]) * 0.5f;
   const float halfWidth = static_cast<float>(cv::norm(p[64] - p[60])) * 0.5f;
-  for (int y = box.y; y < box.y + box.height; ++y)
-    for (int x = box.x; x < box.x + box.width; ++x) {
+  for (int y = 0; y < box.height; ++y)
+    for (int x = 0; x < box.width; ++x) {
       const float a = alpha(y, x);
       if (a <= 0) continue;
-      const float edge = std::min(1.0f, static_cast<float>(cv::norm(cv::Point2f(x, y) - middle)) / halfWidth);
+      const cv::Point2f at(static_cast<float>(x + box.x), static_cast<float>(y + box.y));
+      const float edge = std::min(1.0f, static_cast<float>(cv::norm(at - middle)) / halfWidth);
       const float light = 1.0f - 0.55f * edge * edge;
-      cv::Vec3b& px = image.at<cv::Vec3b>(y, x);
       const cv::Vec3f teeth(200 * light, 214 * light, 226 * light);
+      cv::Vec3b& px = image.at<cv::Vec3b>(y + box.y, x + box.x);
       for (int c = 0; c < 3; ++c) px[c] = cv::saturate_cast<uchar>(px[c] * (1 - a) + teeth[c] * a);
     }
 }
-
-}  // namespace
-
-namespace {
 
 std::vector<cv::Vec3i> triangulate(const std::vector<cv::Point2f>& points, cv::Size size) {
   // Landmarks of a face near the photo's edge may lie outside the crop.
   const cv::Rect bounds = cv::boundingRect(points) | cv::Rect({0, 0}, size);
   cv::Subdiv2D subdiv(cv::Rect(bounds.x - 1, bounds.y - 1, bounds.width + 2, bounds.height + 2));
-  std::vector<cv::Point2f> inserted;
-  for (const cv::Point2f& p : points) {
-    subdiv.insert(p);
-    inserted.push_back(p);
-  }
+  subdiv.insert(points);
   std::vector<cv::Vec6f> list;
   subdiv.getTriangleList(list);
   std::vector<cv::Vec3i> triangles;
   auto indexOf = [&](float x, float y) {
-    for (size_t k = 0; k < inserted.size(); ++k)
-      if (std::abs(inserted[k].x - x) < 0.01f && std::abs(inserted[k].y - y) < 0.01f) return static_cast<int>(k);
+    for (size_t k = 0; k < points.size(); ++k)
+      if (std::abs(points[k].x - x) < 0.01f && std::abs(points[k].y - y) < 0.01f) return static_cast<int>(k);
     return -1;  // one of Subdiv2D's outer helper vertices
   };
   for (const cv::Vec6f& t : list) {
