@@ -1,0 +1,55 @@
+// A whole tracking run on the real engine, fed by simulated face frames through the
+// --camera source: the run ends when the frames run out, and a later Start resumes it.
+#include "MainWindowFixture.h"
+
+#include <facesim/facesim.hpp>
+#include <opencv2/imgcodecs.hpp>
+
+namespace {
+class LostCamera : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        std::filesystem::copy_file(LANDMARK_MODEL, folder / "lbfmodel.yaml",
+                                   std::filesystem::copy_options::overwrite_existing);
+        writeDefaultConfig();
+        std::filesystem::create_directories(folder / "frames");
+        facesim::Simulator simulator(0, facesim::builtInScript("still:1"), {640, 480}, 30.0);
+        for (int i = 0; i < frameCount; ++i)
+            cv::imwrite((folder / "frames" / cv::format("%04d.png", i)).string(), simulator.frame(i).image);
+        start();
+        platform.messages.clear();
+        window->cameraSource = (folder / "frames" / "%04d.png").string();
+    }
+
+    static constexpr int frameCount = 12;
+};
+}
+
+TEST_F(LostCamera, StartAfterTheFramesRanOutResumesWithTheRunningWorkers)
+{
+    window->OnStartStop();  // the run: returns when the frames run out
+    EXPECT_EQ(platform.messages, std::vector<std::string>{"No captured frame"});
+    EXPECT_FALSE(window->firstStartPending);
+    EXPECT_FALSE(window->trackingRunning());
+    EXPECT_TRUE(tracker->previewCreated);
+    EXPECT_FLOAT_EQ(window->previewAspect, 640.0f / 480.0f);
+    EXPECT_GE(platform.previewFrames, frameCount - 1);
+    EXPECT_FALSE(tracker->stopped);
+    // The user gets the pointer back: the cursor mover leaves it alone, no follower.
+    EXPECT_TRUE(tracker->pausedByMouse);
+    EXPECT_FALSE(platform.followerVisible);
+    EXPECT_FALSE(tracker->camera.isOpened());
+    EXPECT_FALSE(platform.observer);
+
+    window->OnStartStop();  // opens the source again and runs until it ends again
+    EXPECT_EQ(platform.messages.size(), 2u);
+    EXPECT_GE(platform.previewFrames, 2 * (frameCount - 1));
+    EXPECT_FALSE(tracker->stopped);
+    EXPECT_EQ(image(1000), ButtonImage::Pause);
+
+    window->OnExit();
+    window->joinWorkers();
+    EXPECT_FALSE(tracker->engineAlive);
+}
