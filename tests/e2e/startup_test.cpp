@@ -6,7 +6,8 @@
 TEST_F(Scenario, LaunchCountdownStartsTrackingByItselfWithTheFollowerAtThePointer)
 {
     tevrona.writeConfig({});
-    launch(video("still.avi"));
+    // A head that moves a little after a second and a half, as a user's head does.
+    launch(video("dwell.avi"));
     const auto follower = waitForTracking();
     const double startedAfter = secondsSince(launchedAt);
     ASSERT_TRUE(follower) << "tracking never started";
@@ -19,7 +20,7 @@ TEST_F(Scenario, LaunchCountdownStartsTrackingByItselfWithTheFollowerAtThePointe
         const Point p = desktop.pointer();
         return f && distance({f->rect.x, f->rect.y}, {p.x + 10, p.y - 10}) <= 2;
     };
-    EXPECT_TRUE(eventually(beside, 3s));
+    EXPECT_TRUE(eventually(beside, 6s));
     std::this_thread::sleep_for(2s);
     EXPECT_TRUE(beside());
     EXPECT_TRUE(tevrona.messages().empty());

@@ -1,0 +1,306 @@
+// Measures the real tevrona from outside, under an Xvfb of its own, with a paced 30 fps
+// simulator camera, and writes the figures as Markdown.
+//
+//   e2e_figures [--out docs/performance.md] [--quiet-minutes 10]
+
+#include "facesim/facesim.hpp"
+
+#include "Desktop.h"
+#include "PacedCamera.h"
+#include "TargetClient.h"
+#include "Tevrona.h"
+#include "Xvfb.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return NAN;
+    std::sort(values.begin(), values.end());
+    return values[static_cast<size_t>(std::min<double>(values.size() - 1, std::ceil(p * values.size()) - 1))];
+}
+
+// The program's CPU time so far in seconds (user + system), from /proc.
+double cpuSeconds(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string skip;
+    for (int i = 3; i < 14; ++i)
+        fields >> skip;
+    double user = 0, system = 0;
+    fields >> user >> system;
+    return (user + system) / sysconf(_SC_CLK_TCK);
+}
+
+// Peak resident memory in MB, from /proc.
+double peakRssMb(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return NAN;
+}
+
+// Frames of a still face, for a camera that cycles through them.
+std::vector<cv::Mat> stillFrames(int count, bool noise)
+{
+    facesim::RenderOptions options;
+    options.noise = noise;
+    facesim::Simulator sim(0, facesim::builtInScript("still:" + std::to_string(count / 30.0 + 1)), options);
+    std::vector<cv::Mat> frames;
+    for (int i = 0; i < count; ++i)
+        frames.push_back(sim.frame(i).image);
+    return frames;
+}
+
+struct Figures {
+    std::vector<double> startup;     // seconds to the main window
+    std::vector<double> latencies;   // ms, frame taken to pointer moved
+    int latencyMissed = 0;
+    double cpuDwell = NAN, cpuSmile = NAN, rss = NAN;
+    std::vector<double> clickOffsets;  // pixels, pointer to landed dwell click
+    int quietClicks = 0;
+    double quietMinutes = 0;
+};
+
+void measureStartup(Figures& f)
+{
+    Xvfb x;
+    Desktop desktop(x.display());
+    for (int run = 0; run < 5; ++run) {
+        Tevrona tevrona(x.display());
+        tevrona.writeConfig({});
+        const auto start = Clock::now();
+        tevrona.start({"--camera", "/dev/null"});
+        if (!desktop.waitForWindow("Tevrona", 10s))
+            throw std::runtime_error("no main window");
+        f.startup.push_back(seconds(Clock::now() - start));
+    }
+}
+
+// Tracking runs 11 s after launch; waits for the camera's first frame.
+void waitForCamera(const PacedCamera& camera)
+{
+    const auto end = Clock::now() + 30s;
+    while (camera.takenAt().empty())
+        if (Clock::now() > end)
+            throw std::runtime_error("tevrona never opened its camera");
+        else
+            std::this_thread::sleep_for(20ms);
+}
+
+// A still face that jumps 4 px sideways every second, without noise, so that the pointer
+// moves only when a jump frame has been taken.
+void measureLatency(Figures& f)
+{
+    facesim::Script script;
+    script.keyframes = {{0.0, {}}, {1.0, {}}};
+    script.keyframes[1].pose.shift = {4, 0};
+    facesim::RenderOptions options;
+    options.noise = false;
+    options.fps = 1.0;
+    facesim::Simulator sim(0, script, options);
+    const cv::Mat poses[2] = {sim.frame(0).image, sim.frame(1).image};
+    constexpr int period = 30, steps = 45;
+
+    Xvfb x;
+    Desktop desktop(x.display());
+    Tevrona tevrona(x.display());
+    tevrona.writeConfig({});
+    PacedCamera camera(tevrona.scratch() / "camera.y4m", [&](int i) { return poses[(i / period) % 2]; },
+                       period * (steps + 3));
+    tevrona.start({"--camera", camera.path()});
+    waitForCamera(camera);
+
+    std::vector<std::pair<Clock::time_point, Point>> track;
+    const auto end = Clock::now() + std::chrono::seconds(steps + 2);
+    while (Clock::now() < end) {
+        track.emplace_back(Clock::now(), desktop.pointer());
+        std::this_thread::sleep_for(1ms);
+    }
+    const auto taken = camera.takenAt();
+    for (int step = 3; step <= steps; ++step) {  // the first jumps fall in the face search
+        const size_t frame = static_cast<size_t>(step * period);
+        if (frame >= taken.size())
+            break;
+        const auto at = std::find_if(track.begin(), track.end(), [&](const auto& s) { return s.first >= taken[frame]; });
+        if (at == track.end())
+            break;
+        const auto moved = std::find_if(at, track.end(), [&](const auto& s) {
+            return !(s.second == at->second) && s.first - taken[frame] < 1s;
+        });
+        if (moved == track.end() || moved->first - taken[frame] >= 1s)
+            ++f.latencyMissed;
+        else
+            f.latencies.push_back(seconds(moved->first - taken[frame]) * 1000.0);
+    }
+}
+
+// A still face with camera noise at 30 fps for the given time: CPU, peak memory, and the
+// clicks a pad beside the main window received, with how far each landed from the pointer.
+struct QuietRun {
+    double cpu = NAN, rss = NAN;
+    std::vector<double> offsets;
+    int clicks = 0;
+};
+
+QuietRun runStill(const std::map<std::string, std::string>& config, Clock::duration length,
+                  const std::vector<cv::Mat>& frames)
+{
+    Xvfb x;
+    Desktop desktop(x.display());
+    Tevrona tevrona(x.display());
+    tevrona.writeConfig(config);
+    const int count = static_cast<int>(seconds(length) * 30) + 30 * 30;
+    PacedCamera camera(tevrona.scratch() / "camera.y4m",
+                       [&](int i) { return frames[static_cast<size_t>(i) % frames.size()]; }, count);
+    tevrona.start({"--camera", camera.path()});
+    const auto window = desktop.waitForWindow("Tevrona", 15s);
+    if (!window)
+        throw std::runtime_error("no main window");
+    const Rect pad{0, window->rect.y + window->rect.height, desktop.screen().width,
+                   desktop.screen().height - window->rect.y - window->rect.height};
+    TargetClient targets(x.display(), {{"pad", pad}});
+    desktop.warpPointer(pad.centre());
+    waitForCamera(camera);
+    std::this_thread::sleep_for(3s);  // face found, points placed
+
+    QuietRun run;
+    const pid_t pid = tevrona.process().pid();
+    const double cpuStart = cpuSeconds(pid);
+    const auto start = Clock::now();
+    size_t seen = 0;
+    while (Clock::now() - start < length) {
+        const auto presses = targets.buttons();
+        for (; seen < presses.size(); ++seen)
+            if (presses[seen].kind == "press") {
+                ++run.clicks;
+                run.offsets.push_back(std::hypot(presses[seen].at.x - desktop.pointer().x,
+                                                 presses[seen].at.y - desktop.pointer().y));
+            }
+        std::this_thread::sleep_for(10ms);
+    }
+    run.cpu = (cpuSeconds(pid) - cpuStart) / seconds(Clock::now() - start) * 100.0;
+    run.rss = peakRssMb(pid);
+    return run;
+}
+
+std::string format(double value, const char* unit, int decimals = 1)
+{
+    if (std::isnan(value))
+        return "not measured";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f%s", decimals, value, unit);
+    return text;
+}
+
+std::string machine()
+{
+    std::ifstream cpu("/proc/cpuinfo");
+    for (std::string line; std::getline(cpu, line);)
+        if (line.rfind("model name", 0) == 0)
+            return line.substr(line.find(':') + 2) + ", " + std::to_string(std::thread::hardware_concurrency())
+                   + " cores";
+    return "unknown";
+}
+
+void write(const Figures& f, std::ostream& out)
+{
+    char date[32];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(date, sizeof date, "%Y-%m-%d", std::gmtime(&now));
+    const double startupMedian = percentile(f.startup, 0.5);
+    const double offsetMax = f.clickOffsets.empty() ? NAN : *std::max_element(f.clickOffsets.begin(), f.clickOffsets.end());
+    out << "# Performance\n\n"
+        << "Measured on " << machine() << ", Debian 12, " << date
+        << ", with the real `tevrona` under Xvfb (1280×800) and a simulator face as a paced 30 fps camera "
+           "(a YUV4MPEG2 pipe), all from outside the process. Reproduce with:\n\n"
+        << "    bash tools/e2e-figures.sh\n\n"
+        << "| Figure | Goal | Measured |\n|---|---|---|\n"
+        << "| frame-to-pointer latency, median | | " << format(percentile(f.latencies, 0.5), " ms") << " |\n"
+        << "| frame-to-pointer latency, p95 | ≤ 50 ms | " << format(percentile(f.latencies, 0.95), " ms")
+        << " (" << f.latencies.size() << " head jumps, " << f.latencyMissed << " without pointer motion) |\n"
+        << "| CPU, face in view, dwell clicking | ≤ 25 % of one core | " << format(f.cpuDwell, " %") << " |\n"
+        << "| CPU, face in view, geometric smile | ≤ 25 % of one core | " << format(f.cpuSmile, " %") << " |\n"
+        << "| peak resident memory | ≤ 250 MB | " << format(f.rss, " MB", 0) << " |\n"
+        << "| start-up to the main window, median of " << f.startup.size() << " | ≤ 1.5 s | "
+        << format(startupMedian, " s", 2) << " |\n"
+        << "| dwell click accuracy, pointer to landed click, worst of " << f.clickOffsets.size() << " | | "
+        << format(offsetMax, " px", 0) << " |\n"
+        << "| false clicks, neutral face with camera noise, smile mode | 0 in 10 min | " << f.quietClicks << " in "
+        << format(f.quietMinutes, " min", 0) << " |\n\n"
+        << "How each is taken:\n\n"
+        << "- Latency: the face jumps 4 px sideways once a second (no noise, so the pointer is otherwise "
+           "still). The camera pipe holds less than a frame, so a frame's write ends when tevrona has read it; "
+           "the pointer is polled every millisecond and the latency is the time from that read to the first "
+           "pointer move. It includes the cursor mover's 30 ms period.\n"
+        << "- CPU: user + system time of the process over the measured run divided by its wall time, a "
+           "neutral face with camera noise at 30 fps (dwell: 30 s; smile: the quiet run below).\n"
+        << "- Peak memory: `VmHWM` of the process at the end of the geometric smile run.\n"
+        << "- Start-up: from starting the process to its main window being mapped, with a `config.xml`.\n"
+        << "- Dwell accuracy: each click a target window received, against the pointer position read when "
+           "the click was seen.\n"
+        << "- False clicks: clicks a target window received while the neutral face with camera noise "
+           "(90 noisy frames, cycled) was in view with geometric smile clicking on.\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string out = "docs/performance.md";
+    double quietMinutes = 10;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        if (option == "--out")
+            out = argv[i + 1];
+        else if (option == "--quiet-minutes")
+            quietMinutes = std::stod(argv[i + 1]);
+    }
+    try {
+        Figures f;
+        std::cerr << "start-up...\n";
+        measureStartup(f);
+        std::cerr << "latency...\n";
+        measureLatency(f);
+        const std::vector<cv::Mat> noisy = stillFrames(90, true);
+        std::cerr << "dwell run...\n";
+        const QuietRun dwell = runStill({{"detectDwellFlag", "1"}, {"detectSmileGeoFlag", "0"}}, 30s, noisy);
+        f.cpuDwell = dwell.cpu;
+        f.clickOffsets = dwell.offsets;
+        std::cerr << "smile run, " << quietMinutes << " min...\n";
+        const QuietRun smile = runStill({{"detectDwellFlag", "0"}, {"detectSmileGeoFlag", "1"}},
+                                        std::chrono::duration_cast<Clock::duration>(
+                                            std::chrono::duration<double>(quietMinutes * 60)), noisy);
+        f.cpuSmile = smile.cpu;
+        f.rss = std::max(dwell.rss, smile.rss);
+        f.quietClicks = smile.clicks;
+        f.quietMinutes = quietMinutes;
+        std::ofstream file(out);
+        write(f, file);
+        write(f, std::cout);
+    } catch (const std::exception& e) {
+        std::cerr << "e2e_figures: " << e.what() << "\n";
+        return 1;
+    }
+}
