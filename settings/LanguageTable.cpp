@@ -1,0 +1,52 @@
+#include "LanguageTable.h"
+
+#include "Platform.h"
+
+#include <opencv2/core.hpp>
+
+#include <algorithm>
+
+namespace {
+
+std::string readString(const cv::FileStorage& storage, const std::string& key)
+{
+    std::string value;
+    cv::read(storage[key], value, std::string());
+    return value;
+}
+
+}  // namespace
+
+bool LanguageTable::read(const std::string& folder, int index, int langNum, Platform& platform,
+                         Update& update)
+{
+    update = Update{};
+    try {
+        cv::FileStorage storage(folder + "languages.xml", cv::FileStorage::READ);
+        if (storage.isOpened()) {
+            readFrom(storage, index, langNum, update);
+            return true;
+        }
+    } catch (const cv::Exception&) {
+        // unparsable: treated like a missing file
+    }
+    platform.messageBox("Failed to open languages.xml file for reading!");
+    return false;
+}
+
+void LanguageTable::readFrom(const cv::FileStorage& storage, int index, int langNum, Update& update)
+{
+    const std::string prefix = "statictext";
+    if (fillList) {
+        cv::read(storage["languagesNum"], languageCount, 0);
+        // More entries could only repeat other keys; a huge count must not hang the list.
+        const int entries = std::min(languageCount + 1, maxLanguages);
+        for (int i = 0; i < entries; ++i)
+            update.newNames.push_back(readString(storage, prefix + std::to_string(i)));
+    }
+    const std::string languageKey = prefix + std::to_string(index);
+    for (int j = 0; j < textCount; ++j)
+        texts[j] = readString(storage, languageKey + std::to_string(j));
+    update.applyTexts = fillList || index != langNum;
+    fillList = false;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The user-interface languages of languages.xml: names and 33 texts per language.
+//
+// Keys: "languagesNum" (highest language index), "statictext" + i (name of language i)
+// and "statictext" + L + j (text j of language L). Names and texts share one key space,
+// so at most 10 languages (0..9) can be told apart.
+
+#include <array>
+#include <string>
+#include <vector>
+
+class Platform;
+namespace cv { class FileStorage; }
+
+class LanguageTable {
+public:
+    static constexpr int textCount = 33;
+    static constexpr int maxLanguages = 10;
+
+    // What one ApplyLanguage call has to do on screen.
+    struct Update {
+        std::vector<std::string> newNames;  // entries to append to the language list
+        bool applyTexts = false;            // put `texts` onto the controls
+    };
+
+    // Reads folder + "languages.xml" for ApplyLanguage(index) while language langNum is
+    // in force. False (after the message) when the file is missing or unparsable; then
+    // nothing changes.
+    bool read(const std::string& folder, int index, int langNum, Platform& platform, Update& update);
+
+    int languageCount = 0;
+    bool fillList = true;  // the language list is still to be filled
+    std::array<std::string, textCount> texts;  // of the language read last, UTF-8
+
+private:
+    void readFrom(const cv::FileStorage& storage, int index, int langNum, Update& update);
+};

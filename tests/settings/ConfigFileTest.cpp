@@ -1,0 +1,186 @@
+#include "ConfigFile.h"
+
+#include "SettingsFixture.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+namespace {
+
+const std::string openFailed = "Failed to open config.xml file for reading!";
+const std::string saveFailed = "Failed to open config.xml file, your changes are not saved!";
+
+std::vector<std::string> keysInFile(const std::string& xml)
+{
+    std::vector<std::string> keys;
+    const std::regex element("<([A-Za-z]+)>");
+    for (std::sregex_iterator it(xml.begin(), xml.end(), element), end; it != end; ++it)
+        if ((*it)[1] != "opencv_storage")
+            keys.push_back((*it)[1]);
+    return keys;
+}
+
+std::string configWith(const std::string& elements)
+{
+    return "<?xml version=\"1.0\"?>\n<opencv_storage>\n" + elements + "</opencv_storage>\n";
+}
+
+void save(Owners& o, const std::string& folder) { SaveConfig(o.tracker, o.mouse, o.window, folder, o.platform); }
+void load(Owners& o, const std::string& folder) { LoadConfig(o.tracker, o.mouse, o.window, folder, o.platform); }
+
+TEST(ConfigFile, EveryKeyRoundTripsInTableOrder)
+{
+    TempFolder folder;
+    Owners written;
+    changeEverySetting(written);
+    save(written, folder.path);
+
+    Owners read;
+    load(read, folder.path);
+
+    EXPECT_EQ(settingsOf(read), settingsOf(written));
+    std::vector<std::string> tableOrder;
+    for (const auto& [key, value] : settingsOf(written))
+        tableOrder.push_back(key);
+    EXPECT_EQ(keysInFile(folder.read("config.xml")), tableOrder);
+    EXPECT_EQ(written.window.editKeyboardNarrow, "/opt/Bildschirm Tastatur/<ö & \"ü\">/ké $HOME\\%d");
+    EXPECT_TRUE(read.platform.messages.empty());
+    EXPECT_FALSE(folder.exists("config.xml.tmp"));
+}
+
+TEST(ConfigFile, FlagStoredAsTwoReadsTrueAndIsWrittenBackAsOne)
+{
+    TempFolder folder;
+    folder.write("config.xml", configWith("<needSound>2</needSound><flipCameraFlag>2</flipCameraFlag>"));
+    Owners o;
+    load(o, folder.path);
+    EXPECT_TRUE(o.mouse.needSound);
+    EXPECT_TRUE(o.tracker.flipCameraFlag);
+
+    save(o, folder.path);
+    const std::string saved = folder.read("config.xml");
+    EXPECT_NE(saved.find("<needSound>1</needSound>"), std::string::npos);
+    EXPECT_NE(saved.find("<flipCameraFlag>1</flipCameraFlag>"), std::string::npos);
+}
+
+TEST(ConfigFile, DragIsSavedAsSingleAndBecomesSingle)
+{
+    TempFolder folder;
+    Owners o;
+    o.mouse.clickType = ClickType::Drag;
+    save(o, folder.path);
+    EXPECT_EQ(o.mouse.clickType, ClickType::Single);
+    EXPECT_NE(folder.read("config.xml").find("<mouseClick>0</mouseClick>"), std::string::npos);
+
+    Owners next;
+    next.mouse.clickType = ClickType::Double;
+    load(next, folder.path);
+    EXPECT_EQ(next.mouse.clickType, ClickType::Single);
+}
+
+TEST(ConfigFile, MissingKeysReadAsZeroFalseOrEmpty)
+{
+    TempFolder folder;
+    folder.write("config.xml", configWith("<horSensitivity>2.5</horSensitivity><langNum>1</langNum>"));
+    Owners o;
+    o.window.editKeyboard = u"/usr/bin/onboard";
+    load(o, folder.path);
+
+    for (const auto& [key, value] : settingsOf(o)) {
+        if (key == "horSensitivity")
+            EXPECT_EQ(value, exact(2.5f));
+        else if (key == "langNum")
+            EXPECT_EQ(value, "1");
+        else if (key == "editKeyboard")
+            EXPECT_EQ(value, "");
+        else
+            EXPECT_EQ(value, "0") << key;
+    }
+    EXPECT_TRUE(o.platform.messages.empty());
+}
+
+TEST(ConfigFile, MissingFileShowsMessageAndKeepsInitialValues)
+{
+    TempFolder folder;
+    Owners o;
+    const SettingList initial = settingsOf(o);
+    load(o, folder.path);
+    EXPECT_EQ(o.platform.messages, std::vector<std::string>{openFailed});
+    EXPECT_EQ(settingsOf(o), initial);
+}
+
+TEST(ConfigFile, UnparsableFileIsKeptAsideAndSettingsStay)
+{
+    TempFolder folder;
+    const std::string damaged = configWith("<horSensitivity>2.5</horSens");
+    folder.write("config.xml", damaged);
+    Owners o;
+    const SettingList initial = settingsOf(o);
+    load(o, folder.path);
+
+    EXPECT_EQ(o.platform.messages, std::vector<std::string>{openFailed});
+    EXPECT_EQ(settingsOf(o), initial);
+    EXPECT_EQ(folder.read("config.xml.bad"), damaged);
+
+    save(o, folder.path);
+    EXPECT_EQ(folder.read("config.xml.bad"), damaged);
+    Owners next;
+    load(next, folder.path);
+    EXPECT_EQ(settingsOf(next), initial);
+}
+
+TEST(ConfigFile, FailedSaveShowsMessageAndKeepsTheOldFile)
+{
+    TempFolder folder;
+    Owners first;
+    save(first, folder.path);
+    const std::string before = folder.read("config.xml");
+    // The temporary file cannot be created (a folder is in its way, even for root).
+    std::filesystem::create_directory(folder.path + "config.xml.tmp");
+
+    Owners second;
+    changeEverySetting(second);
+    save(second, folder.path);
+    EXPECT_EQ(second.platform.messages, std::vector<std::string>{saveFailed});
+    EXPECT_EQ(folder.read("config.xml"), before);
+}
+
+TEST(ConfigFile, SaveIntoMissingFolderShowsMessage)
+{
+    TempFolder folder;
+    Owners o;
+    save(o, folder.path + "gone/");
+    EXPECT_EQ(o.platform.messages, std::vector<std::string>{saveFailed});
+}
+
+TEST(ConfigFile, ResetReadsShippedDefaultsButKeepsLanguageAndAutostart)
+{
+    Owners o;
+    changeEverySetting(o);
+    LoadDefaultConfig(o.tracker, o.mouse, o.window, TEVRONA_RESOURCES_DIR "/", o.platform);
+
+    Owners fresh;
+    fresh.window.langNum = o.window.langNum;
+    fresh.window.needAutostart = o.window.needAutostart;
+    EXPECT_EQ(settingsOf(o), settingsOf(fresh));
+    EXPECT_EQ(o.window.langNum, 2);
+    EXPECT_TRUE(o.window.needAutostart);
+    EXPECT_TRUE(o.platform.messages.empty());
+}
+
+TEST(ConfigFile, ResetWithoutDefaultFileChangesNothing)
+{
+    TempFolder folder;
+    Owners o;
+    changeEverySetting(o);
+    const SettingList before = settingsOf(o);
+    LoadDefaultConfig(o.tracker, o.mouse, o.window, folder.path, o.platform);
+    EXPECT_EQ(o.platform.messages,
+              std::vector<std::string>{"Failed to open default.xml file, your changes are not saved!"});
+    EXPECT_EQ(settingsOf(o), before);
+}
+
+}  // namespace
