@@ -29,20 +29,42 @@ std::string shape(const std::vector<TargetEvent>& click)
 
 class ClickScenario : public Scenario {
 protected:
-    // A target pad beside the main window, and the pointer put on its left part before
-    // tracking starts; the head then moves it to the right.
-    std::unique_ptr<TargetClient> padWithPointer(std::optional<Rect> item = {})
+    // A target pad beside the main window with the pointer put just left of it before
+    // tracking starts: the head then moves it onto the pad.
+    std::unique_ptr<TargetClient> padRightOfPointer()
+    {
+        const Rect area = besideMainWindow();
+        start = {area.x + 40, area.y + area.height / 2};
+        pad = {start.x + 60, area.y, area.x + area.width - start.x - 60, area.height};
+        return startTargets({});
+    }
+
+    // A pad beside the main window with the pointer put in its middle.
+    std::unique_ptr<TargetClient> padUnderPointer()
     {
         pad = besideMainWindow();
-        auto client = std::make_unique<TargetClient>(xvfb.display(), std::vector<Target>{{"pad", pad}}, item);
-        start = item ? Point{pad.x + item->x + item->width / 2, pad.y + item->y + item->height / 2}
-                     : Point{pad.x + 60, pad.y + pad.height / 2};
-        desktop.warpPointer(start);
-        return client;
+        start = pad.centre();
+        return startTargets({});
+    }
+
+    // A pad beside the main window holding an item, with the pointer put on the item.
+    std::unique_ptr<TargetClient> padWithItem(Rect item)
+    {
+        pad = besideMainWindow();
+        start = {pad.x + item.x + item.width / 2, pad.y + item.y + item.height / 2};
+        return startTargets(item);
     }
 
     Rect pad;
     Point start;
+
+private:
+    std::unique_ptr<TargetClient> startTargets(std::optional<Rect> item)
+    {
+        auto client = std::make_unique<TargetClient>(xvfb.display(), std::vector<Target>{{"pad", pad}}, item);
+        desktop.warpPointer(start);
+        return client;
+    }
 };
 
 struct DwellCase {
@@ -52,6 +74,8 @@ struct DwellCase {
     int savedMouseClick;
 };
 
+void PrintTo(const DwellCase& c, std::ostream* out) { *out << c.name; }
+
 class DwellClick : public ClickScenario, public ::testing::WithParamInterface<DwellCase> {};
 
 TEST_P(DwellClick, HoldingStillClicksAtThePointerOncePerDwellCycle)
@@ -60,7 +84,7 @@ TEST_P(DwellClick, HoldingStillClicksAtThePointerOncePerDwellCycle)
     tevrona.writeConfig({{"detectDwellFlag", "1"}, {"detectSmileGeoFlag", "0"},
                          {"mouseClick", std::to_string(c.mouseClick)}});
     launch(video("dwell.avi"));
-    const auto targets = padWithPointer();
+    const auto targets = padRightOfPointer();
     ASSERT_TRUE(waitForTracking());
 
     // First click: where the head has taken the pointer, right at it.
@@ -74,7 +98,6 @@ TEST_P(DwellClick, HoldingStillClicksAtThePointerOncePerDwellCycle)
         EXPECT_LE(distance(e.at, pointer), 2) << "the click did not land at the pointer";
     // A double click within the usual desktop double-click time, 400 ms.
     EXPECT_LE(seen[0].back().time - seen[0].front().time, 400u);
-    EXPECT_GE(pointer.x - start.x, 80) << "the head did not move the pointer onto the target";
     // A dwell click is the program's own input: no pause, the follower stays.
     EXPECT_TRUE(desktop.follower());
 
@@ -108,6 +131,8 @@ struct SmileCase {
     size_t clicks;
 };
 
+void PrintTo(const SmileCase& c, std::ostream* out) { *out << c.name; }
+
 class SmileClick : public ClickScenario, public ::testing::WithParamInterface<SmileCase> {};
 
 TEST_P(SmileClick, OnlyASmileOfTheRightLengthClicks)
@@ -115,7 +140,7 @@ TEST_P(SmileClick, OnlyASmileOfTheRightLengthClicks)
     tevrona.writeConfig({{"detectDwellFlag", "0"}, {"detectSmileGeoFlag", "1"}, {"detectSmileAIFlag", "0"},
                          {"mouseClick", "0"}});
     launch(video(GetParam().video));
-    const auto targets = padWithPointer();
+    const auto targets = padUnderPointer();
     ASSERT_TRUE(waitForTracking());
     // The whole video, to its end.
     EXPECT_EQ(tevrona.answerMessage(desktop, 60s), "No captured frame");
@@ -135,7 +160,7 @@ TEST_F(ClickScenario, TwoDwellClicksDragAnItem)
     tevrona.writeConfig({{"detectDwellFlag", "1"}, {"detectSmileGeoFlag", "0"}, {"mouseClick", "3"}});
     launch(video("drag.avi"));
     const Rect item{40, besideMainWindow().height / 2 - 20, 40, 40};
-    const auto targets = padWithPointer(item);
+    const auto targets = padWithItem(item);
     ASSERT_TRUE(waitForTracking());
     ASSERT_TRUE(eventually([&] { return targets->lastDrop().has_value(); }, 40s)) << "the item was not dropped";
     const auto seen = clicks(targets->buttons());

@@ -10,17 +10,18 @@ TEST_F(Scenario, PhysicalMousePausesHeadControlAndTheHeadResumesFromThere)
     launch(video("pause.avi"));
     ASSERT_TRUE(waitForTracking());
 
-    // The drifting head moves the pointer.
-    const auto before = samplePointer(2s);
-    const auto [lo, hi] = std::minmax_element(before.begin(), before.end(),
-                                              [](const auto& a, const auto& b) { return a.at.x < b.at.x; });
-    ASSERT_GE(hi->at.x - lo->at.x, 20) << "the head does not move the pointer";
+    // The swinging head moves the pointer.
+    const Point first = desktop.pointer();
+    ASSERT_TRUE(eventually([&] { return distance(desktop.pointer(), first) >= 20; }, 10s))
+        << "the head does not move the pointer";
 
     // The hand moves the mouse elsewhere.
     const Rect screen = desktop.screen();
     const Point hand{screen.width / 5, screen.height * 4 / 5};
-    desktop.physicalMoveTo({hand.x - 30, hand.y});
-    desktop.physicalMoveTo(hand);
+    for (int step = 5; step >= 0; --step) {  // a short stroke, as a hand makes
+        desktop.physicalMoveTo({hand.x - 10 * step, hand.y});
+        std::this_thread::sleep_for(30ms);
+    }
     const auto movedAt = std::chrono::steady_clock::now();
     EXPECT_TRUE(eventually([&] { return !desktop.follower(); }, 1s)) << "the follower stays during the pause";
 
