@@ -66,6 +66,40 @@ struct FitTimer {
     }
 };
 
+// Mean frame-to-frame move over the eye distance of the jitter points, and last
+// of the cascade box centre, for a still face before a noisy camera with the
+// cascade re-run on every frame.
+std::optional<std::vector<double>> stillFaceJitter(cv::face::FacemarkLBF& facemark,
+                                                   lbfmodel::FaceBoxDetector& detector,
+                                                   const lbfmodel::FaceImage& still, FitTimer& timer, cv::RNG& rng)
+{
+    const double eyeDistance = cv::norm(still.shape[45] - still.shape[36]);
+    std::optional<Shape> previous;
+    std::vector<double> moves(jitterPoints.size() + 1, 0.0);
+    int steps = 0;
+    for (int frame = 0; frame < stillFrames; ++frame) {
+        lbfmodel::FaceImage noisy{still.grey.clone(), still.shape};
+        lbfmodel::addCameraNoise(noisy.grey, cameraNoise, rng);
+        const auto box = faceBox(detector, noisy);
+        if (!box)
+            continue;
+        Shape current = timer.fit(facemark, noisy.grey, *box);
+        current.emplace_back(box->x + box->width / 2.0f, box->y + box->height / 2.0f);
+        if (previous) {
+            for (size_t k = 0; k < jitterPoints.size(); ++k)
+                moves[k] += cv::norm(current[jitterPoints[k]] - (*previous)[jitterPoints[k]]);
+            moves.back() += cv::norm(current.back() - previous->back());
+            ++steps;
+        }
+        previous = current;
+    }
+    if (steps == 0)
+        return std::nullopt;
+    for (double& move : moves)
+        move /= steps * eyeDistance;
+    return moves;
+}
+
 // Per-point error sums over the fits.
 struct ErrorTally {
     std::vector<double> sums = std::vector<double>(68, 0.0);
@@ -99,7 +133,7 @@ try {
     const auto photos = lbfmodel::photosOfSet(LBFMODEL_SPLIT_FILE, examples, "held-out");
 
     ErrorTally fitted, meanShape;
-    std::vector<double> jitter(jitterPoints.size(), 0.0);
+    std::vector<double> jitter(jitterPoints.size() + 1, 0.0);
     int faces = 0, missed = 0, stillFaces = 0;
     FitTimer timer;
     cv::RNG rng(1);
@@ -120,30 +154,11 @@ try {
                 meanShape.add(lbfmodel::normalisedErrors(lbfmodel::meanShapeInBox(meanShapeOfModel, *box), face.shape));
             }
 
-            // A still face in front of a noisy camera, the cascade re-run on every frame.
             const lbfmodel::FaceImage still = lbfmodel::placeFace(grey, shape, {});
-            const double eyeDistance = cv::norm(still.shape[45] - still.shape[36]);
-            std::optional<Shape> previous;
-            std::vector<double> moves(jitterPoints.size(), 0.0);
-            int steps = 0;
-            for (int frame = 0; frame < stillFrames; ++frame) {
-                lbfmodel::FaceImage noisy{still.grey.clone(), still.shape};
-                lbfmodel::addCameraNoise(noisy.grey, cameraNoise, rng);
-                const auto box = faceBox(detector, noisy);
-                if (!box)
-                    continue;
-                const Shape current = timer.fit(*facemark, noisy.grey, *box);
-                if (previous) {
-                    for (size_t k = 0; k < jitterPoints.size(); ++k)
-                        moves[k] += cv::norm(current[jitterPoints[k]] - (*previous)[jitterPoints[k]]) / eyeDistance;
-                    ++steps;
-                }
-                previous = current;
-            }
-            if (steps > 0) {
+            if (const auto moves = stillFaceJitter(*facemark, detector, still, timer, rng)) {
                 ++stillFaces;
-                for (size_t k = 0; k < jitterPoints.size(); ++k)
-                    jitter[k] += moves[k] / steps;
+                for (size_t k = 0; k < jitter.size(); ++k)
+                    jitter[k] += (*moves)[k];
             }
         }
     }
@@ -164,6 +179,7 @@ try {
     for (size_t k = 0; k < jitterPoints.size(); ++k)
         std::printf("  point %2d                                 %.4f\n", jitterPoints[k],
                     stillFaces ? jitter[k] / stillFaces : 0.0);
+    std::printf("  cascade box centre                       %.4f\n", stillFaces ? jitter.back() / stillFaces : 0.0);
     std::printf("fit time at 640x480: %.3f ms per face, processor time %.3f ms (%d fits)\n",
                 1000.0 * timer.seconds / timer.fits, 1000.0 * timer.cpuSeconds / timer.fits, timer.fits);
     return 0;
