@@ -4,6 +4,7 @@
 
 #include <dlib/serialize.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace lbfmodel {
