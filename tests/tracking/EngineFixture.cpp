@@ -20,6 +20,8 @@ Engine::Engine()
     tracker.faceCascadeLoaded = tracker.faceCascade.load(faceCascadePath());
     if (!tracker.faceCascadeLoaded)
         throw std::runtime_error("face cascade missing: " + faceCascadePath());
+    // As start-up does with enableMultithreading off (the default): OpenCV on the caller's thread.
+    cv::setNumThreads(1);
     // The smile work has its own tests; without the landmark model it stays off here.
     tracker.detectSmileGeoFlag = false;
     // The pointer starts where a user would have it: in the middle of the screen.
