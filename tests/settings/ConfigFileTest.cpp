@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <csignal>
 #include <filesystem>
 #include <regex>
+#include <sys/resource.h>
 
 namespace {
 
@@ -148,6 +151,42 @@ TEST(ConfigFile, FailedSaveShowsMessageAndKeepsTheOldFile)
     EXPECT_EQ(folder.read("config.xml"), before);
 }
 
+// Writes past 64 bytes fail as they do on a full disk (EFBIG rather than ENOSPC).
+TEST(ConfigFile, DiskFullDuringSaveKeepsTheOldFile)
+{
+    TempFolder folder;
+    Owners first;
+    save(first, folder.path);
+    const std::string before = folder.read("config.xml");
+
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit unlimited{};
+    getrlimit(RLIMIT_FSIZE, &unlimited);
+    rlimit full = unlimited;
+    full.rlim_cur = 64;
+    setrlimit(RLIMIT_FSIZE, &full);
+    Owners second;
+    changeEverySetting(second);
+    save(second, folder.path);
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+
+    EXPECT_EQ(second.platform.messages, std::vector<std::string>{saveFailed});
+    EXPECT_EQ(folder.read("config.xml"), before);
+    EXPECT_FALSE(folder.exists("config.xml.tmp"));
+}
+
+// A config.xml that cannot be read as a file (here a folder: root reads any file).
+TEST(ConfigFile, UnreadableFileShowsMessageAndSettingsStay)
+{
+    TempFolder folder;
+    std::filesystem::create_directory(folder.path + "config.xml");
+    Owners o;
+    const SettingList initial = settingsOf(o);
+    load(o, folder.path);
+    EXPECT_EQ(o.platform.messages, std::vector<std::string>{openFailed});
+    EXPECT_EQ(settingsOf(o), initial);
+}
+
 TEST(ConfigFile, SaveIntoMissingFolderShowsMessage)
 {
     TempFolder folder;
@@ -169,6 +208,28 @@ TEST(ConfigFile, ResetReadsShippedDefaultsButKeepsLanguageAndAutostart)
     EXPECT_EQ(o.window.langNum, 2);
     EXPECT_TRUE(o.window.needAutostart);
     EXPECT_TRUE(o.platform.messages.empty());
+}
+
+// Nothing is checked on reading; what uses the values copes with any of them.
+TEST(ConfigFile, AbsurdNumbersAreReadAsTheyAreAndUsedSafely)
+{
+    struct Case {
+        const char* pauseTime;
+        int pauseMs;
+    } cases[] = {{"2.5", 2500}, {"-5.", 0}, {"1e30", INT_MAX}, {".Nan", 0}};
+    for (const Case& c : cases) {
+        TempFolder folder;
+        folder.write("config.xml", configWith(std::string("<pauseTime>") + c.pauseTime + "</pauseTime>\n"
+                                              "<faceFrames>2147483647</faceFrames>\n"
+                                              "<minCornersCount>2147483647</minCornersCount>\n"));
+        Owners o;
+        load(o, folder.path);
+        EXPECT_EQ(o.window.pauseTimeMs(), c.pauseMs) << c.pauseTime;
+        EXPECT_EQ(o.window.faceFrames, INT_MAX);
+        EXPECT_EQ(FaceTracker::detectorSleep(o.window.faceFrames, true).count(), INT_MAX * 100LL);
+        o.tracker.updateMaxCorners();
+        EXPECT_EQ(o.tracker.maxCorners, INT_MAX);
+    }
 }
 
 TEST(ConfigFile, ResetWithoutDefaultFileChangesNothing)

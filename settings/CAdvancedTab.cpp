@@ -1,0 +1,160 @@
+#include "CAdvancedTab.h"
+
+#include "AboutDialog.h"
+#include "Autostart.h"
+#include "PageLayout.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSlider>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const SliderSpec advancedSliders[] = {
+    {1083, 1084, 2, 100, 10, 0.2f, 1, "Pause after touching a physical mouse: "},
+    {1057, 1058, 1, 80, 100, 0.01f, 2, "Smoothing threshold: "},
+    {1056, 1062, 10, 50, 10, 1.0f, 1, "Acceleration: "},
+    {1060, 1063, 2, 100, 1, 2, 0, "Threshold (AI): "},
+    {1080, 1079, 1, 10, 1, 1, 0, "Cells/width: "},
+    {1077, 1075, 3, 15, 1, 3, 0, "Min marks: "},
+    {1095, 1094, 1, 10, 1, 1, 0, "Face/frame: "},
+};
+
+template <class Widget>
+Widget* control(int id, Widget* widget)
+{
+    widget->setObjectName(QString::number(id));
+    return widget;
+}
+
+QLabel* plainLabel(int id, const char* text, QWidget* parent)
+{
+    auto* label = control(id, new QLabel(QString::fromUtf8(text), parent));
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+}  // namespace
+
+CAdvancedTab::CAdvancedTab(const MessageSink& mainWindow, Platform& platform, QWidget* parent)
+    : QWidget(parent),
+      flipBox(control(1052, new QCheckBox("Flip mouse movement", this))),
+      equaliseBox(control(1054, new QCheckBox("Equalize brightness", this))),
+      autostartBox(control(1017, new QCheckBox("Autostart with Windows", this))),
+      multithreadingBox(control(1093, new QCheckBox("Enable OpenCV multithreading", this))),
+      soundBox(control(1085, new QCheckBox("Mouse click sound", this))),
+      languageLabel(plainLabel(1087, "Language:", this)),
+      languageList(control(1086, new QComboBox(this))),
+      faceHeading(headingLabel(1090, "Face recognition", this)),
+      keyboardLabel(plainLabel(1091, "Path to onscreen application", this)),
+      browseButton(control(1096, new QPushButton("...", this))),
+      keyboardEdit(control(1073, new QLineEdit(this))),
+      resetButton(control(1068, new QPushButton("Reset to default settings", this))),
+      aboutButton(control(1002, new QPushButton("About", this))),
+      mainWindow(mainWindow),
+      platform(platform)
+{
+    for (const SliderSpec& spec : advancedSliders)
+        sliders.push_back(std::make_unique<OptionSlider>(spec, mainWindow, this));
+    autostartBox->setChecked(IsAutostartRegistered());
+
+    auto* page = new QVBoxLayout(this);
+    auto* boxes = new QGridLayout;
+    boxes->addWidget(flipBox, 0, 0);
+    boxes->addWidget(equaliseBox, 1, 0);
+    boxes->addWidget(autostartBox, 2, 0);
+    boxes->addWidget(multithreadingBox, 3, 0);
+    boxes->addWidget(soundBox, 0, 1);
+    boxes->addWidget(languageLabel, 1, 1);
+    boxes->addWidget(languageList, 2, 1);
+    page->addLayout(boxes);
+    for (int id : {1083, 1057, 1056})
+        addSliderRow(page, slider(id));
+    page->addWidget(faceHeading);
+    auto* face = new QGridLayout;
+    int row = 0;
+    for (int id : {1060, 1080, 1077, 1095}) {
+        face->addWidget(slider(id).label, row, 0);
+        face->addWidget(slider(id).slider, row++, 1);
+    }
+    face->setColumnStretch(1, 1);
+    page->addLayout(face);
+    page->addWidget(keyboardLabel);
+    auto* path = new QHBoxLayout;
+    path->addWidget(browseButton);
+    path->addWidget(keyboardEdit, 1);
+    page->addLayout(path);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(resetButton);
+    buttons->addStretch();
+    buttons->addWidget(aboutButton);
+    page->addLayout(buttons);
+    page->addStretch();
+
+    connect(flipBox, &QCheckBox::clicked, this, [this] { onCheckBoxClicked(1052, flip, flipBox); });
+    connect(equaliseBox, &QCheckBox::clicked, this, [this] { onCheckBoxClicked(1054, equalise, equaliseBox); });
+    connect(soundBox, &QCheckBox::clicked, this, [this] { onCheckBoxClicked(1085, sound, soundBox); });
+    connect(multithreadingBox, &QCheckBox::clicked, this,
+            [this] { onCheckBoxClicked(1093, multithreading, multithreadingBox); });
+    connect(autostartBox, &QCheckBox::clicked, this, [this] { OnAutostartClicked(); });
+    connect(languageList, &QComboBox::activated, this, [this](int index) {
+        language = index;
+        send(1086);
+    });
+    connect(keyboardEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
+        keyboardPath = text.toStdU16String();
+        send(1073);
+    });
+    connect(browseButton, &QPushButton::clicked, this, [this] { OnBrowse(); });
+    connect(resetButton, &QPushButton::clicked, this, [this] { send(1068); });
+    connect(aboutButton, &QPushButton::clicked, this, [this] { OnAbout(); });
+}
+
+CAdvancedTab::~CAdvancedTab() = default;
+
+OptionSlider& CAdvancedTab::slider(int id) { return findSlider(sliders, id); }
+
+void CAdvancedTab::showKeyboardPath() { keyboardEdit->setText(QString::fromStdU16String(keyboardPath)); }
+
+void CAdvancedTab::onCheckBoxClicked(int id, bool& stored, QCheckBox* box)
+{
+    stored = box->isChecked();
+    send(id);
+}
+
+void CAdvancedTab::OnAutostartClicked()
+{
+    autostart = ::OnAutostartClicked(autostartBox->isChecked(), platform);
+    send(1017);
+}
+
+void CAdvancedTab::OnBrowse()
+{
+    const QString chosen = QFileDialog::getOpenFileName(nullptr);
+    if (chosen.isEmpty())
+        return;  // cancelled
+    keyboardPath = chosen.toStdU16String();
+    showKeyboardPath();
+}
+
+void CAdvancedTab::OnAbout()
+{
+    if (!aboutDialog)
+        aboutDialog = std::make_unique<AboutDialog>();
+    aboutDialog->show();
+    aboutDialog->raise();
+    aboutDialog->activateWindow();
+}
+
+void CAdvancedTab::send(int id)
+{
+    if (mainWindow)
+        mainWindow(WM_APP_OPTION_CHANGED, static_cast<std::uintptr_t>(id));
+}

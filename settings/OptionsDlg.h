@@ -1,0 +1,42 @@
+#pragma once
+// The options window: tabs "Main" and "Advanced", OK / Apply / Cancel. Every control acts
+// live through the main window's option bridge; Apply marks the point Cancel returns to.
+// Modeless; ending it only hides it.
+
+#include "AppMessages.h"
+#include "LanguageTable.h"
+#include "OptionSnapshot.h"
+
+#include <QDialog>
+
+#include <array>
+#include <string>
+
+class CAdvancedTab;
+class CMainTab;
+class MouseDialog;
+class Platform;
+class QPushButton;
+class QTabWidget;
+
+class OptionsDlg : public QDialog {
+public:
+    OptionsDlg(MessageSink mainWindow, MouseDialog& mouseDialog, Platform& platform, QWidget* parent);
+
+    const MessageSink mainWindow;
+    MouseDialog& mouseDialog;
+    OptionSnapshot optionSnapshot;  // the live values at the last refresh or Apply
+
+    QTabWidget* tabControl;  // 1038
+    CMainTab* mainTab;
+    CAdvancedTab* advancedTab;
+    QPushButton* okButton;      // 1
+    QPushButton* applyButton;   // 1002
+    QPushButton* cancelButton;  // 2
+
+    // Puts a language's texts (index 1-32) onto the controls and the slider prefixes.
+    void applyLanguageTexts(const std::array<std::string, LanguageTable::textCount>& texts);
+
+    void reject() override;  // Cancel, Escape and closing: back to the snapshot
+    void OnApply();
+};

@@ -1,0 +1,65 @@
+#pragma once
+// An options window wired to a live option bridge over real owners on a virtual desktop,
+// with a program folder holding the shipped languages.xml and default.xml.
+
+#include "CAdvancedTab.h"
+#include "CMainTab.h"
+#include "OptionBridge.h"
+#include "OptionsDlg.h"
+#include "SettingsFixture.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+struct OptionsFixture : testing::Test {
+    TempFolder programFolder;
+    TempFolder configHome;
+    Owners o;
+    std::vector<std::uintptr_t> sent;  // wParams of WM_APP_OPTION_CHANGED, in order
+    std::unique_ptr<OptionsDlg> dialog;
+    std::unique_ptr<OptionBridge> bridge;
+
+    void SetUp() override
+    {
+        setenv("XDG_CONFIG_HOME", configHome.path.c_str(), 1);
+        for (const char* name : {"languages.xml", "default.xml"})
+            std::filesystem::copy_file(std::string(TEVRONA_RESOURCES_DIR "/") + name, programFolder.path + name);
+        o.platform.folder = programFolder.path;
+        create();
+    }
+
+    // What the main window does at the first press of Options.
+    void create()
+    {
+        dialog = std::make_unique<OptionsDlg>(
+            [this](unsigned message, std::uintptr_t wParam) {
+                if (message == WM_APP_OPTION_CHANGED) {
+                    sent.push_back(wParam);
+                    bridge->onOptionChanged(wParam);
+                }
+            },
+            o.mouse, o.platform, nullptr);
+        bridge = std::make_unique<OptionBridge>(o.tracker, o.mouse, o.window, *dialog, o.platform);
+    }
+
+    // A press of Options that shows the window.
+    void open()
+    {
+        bridge->refreshOptionPages();
+        dialog->show();
+    }
+
+    CMainTab& main() { return *dialog->mainTab; }
+    CAdvancedTab& advanced() { return *dialog->advancedTab; }
+    OptionSlider& slider(int id)
+    {
+        for (const auto& s : main().sliders)
+            if (s->spec.id == id)
+                return *s;
+        return advanced().slider(id);
+    }
+};
