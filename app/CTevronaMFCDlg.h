@@ -23,6 +23,8 @@
 
 class FaceTracker;
 class MouseDialog;
+class OptionBridge;
+class OptionsDlg;
 class PreviewBox;
 class QCheckBox;
 class QPushButton;
@@ -43,6 +45,8 @@ public:
     QString countdownPrefix = QStringLiteral("Autostart ");
     bool firstStartPending = true;
     std::optional<std::string> cameraSource;  // --camera; the sweep when absent
+    std::unique_ptr<OptionsDlg> optionsWindow;   // created by the first Options press
+    std::unique_ptr<OptionBridge> optionBridge;  // hands the options window's changes to the live values
 
     ButtonImages buttonImages;
     QRect clientRect;
@@ -66,7 +70,6 @@ public:
     void expandPreview();
     void loadModels();
     void OnExit();
-    void OnClose();
     void joinWorkers();
 
     // Tracking run.
@@ -97,7 +100,6 @@ public:
     void OnTogglePreview();
     void OnWebPage();
     void OnCountdownBox();
-    void trackNonClientPointer(ScreenPoint pointer);
 
     // Controls by their ids, and the image a button shows.
     QPushButton* button(int id) const;
@@ -112,7 +114,7 @@ public:
 
 protected:
     void done(int result) override;
-    void closeEvent(QCloseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;  // the window's close request
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -1,9 +1,12 @@
 // Start-up, layout and shutdown of the main window.
 #include "CTevronaMFCDlg.h"
 
+#include "CaptionPointerWatch.h"
 #include "ConfigFile.h"
 #include "FaceTracker.h"
 #include "MouseDialog.h"
+#include "OptionBridge.h"
+#include "OptionsDlg.h"
 #include "PreviewBox.h"
 
 #include <QCheckBox>
@@ -106,6 +109,7 @@ std::string CTevronaMFCDlg::getProgramFolder() { return platform.programFolder()
 bool CTevronaMFCDlg::OnInitDialog()
 {
     programFolder = getProgramFolder();
+    new CaptionPointerWatch(this, mouseDialog->overMainCaption);
     LoadConfig(*faceTracker, *mouseDialog, *this, programFolder, platform);
     if (!enableMultithreading)
         cv::setNumThreads(1);
@@ -252,7 +256,6 @@ void CTevronaMFCDlg::resizePreview(int width, int height) { preview->resizeView(
 void CTevronaMFCDlg::destroyPreview() { preview->destroyView(); }
 
 void CTevronaMFCDlg::OnExit() { accept(); }
-void CTevronaMFCDlg::OnClose() { close(); }
 
 // Every way the window ends (Exit, closing, Escape) shuts the program down first.
 void CTevronaMFCDlg::done(int result)

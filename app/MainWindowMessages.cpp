@@ -3,6 +3,8 @@
 
 #include "FaceTracker.h"
 #include "MouseDialog.h"
+#include "OptionBridge.h"
+#include "OptionsDlg.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -23,12 +25,15 @@ void CTevronaMFCDlg::handleMessage(unsigned message, std::uintptr_t wParam)
             OnSingleClick();
         break;
     case WM_APP_OPTION_CHANGED:
-        static_cast<void>(wParam);
+        if (optionBridge)
+            optionBridge->onOptionChanged(wParam);
         break;
     case WM_APP_DRAG_MAIN_WINDOW:
         dragWindow(this);
         break;
     case WM_APP_DRAG_OPTIONS_WINDOW:
+        if (optionsWindow)
+            dragWindow(optionsWindow.get());
         break;
     case WM_APP_SYNTHETIC_INPUT:
         faceTracker->syntheticInputSeen = true;

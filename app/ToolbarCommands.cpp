@@ -4,6 +4,8 @@
 
 #include "FaceTracker.h"
 #include "MouseDialog.h"
+#include "OptionBridge.h"
+#include "OptionsDlg.h"
 #include "WebPages.h"
 
 #include <QCheckBox>
@@ -94,7 +96,25 @@ void CTevronaMFCDlg::OnQuickClick()
     faceTracker->isQuickClick = !faceTracker->isQuickClick;
 }
 
-void CTevronaMFCDlg::OnOptions() {}
+void CTevronaMFCDlg::OnOptions()
+{
+    if (!optionsWindow) {
+        optionsWindow = std::make_unique<OptionsDlg>(messageSink(), *mouseDialog, platform, this);
+        optionsWindow->adjustSize();
+        optionBridge = std::make_unique<OptionBridge>(*faceTracker, *mouseDialog, *this, *optionsWindow, platform);
+    }
+    optionBridge->refreshOptionPages();
+
+    // Beside the main window: to its left unless the main window's centre lies left of
+    // its own half width (in effect, unless the main window touches screen x 0).
+    const QRect main = frameGeometry();
+    const int mainLeft = main.x(), mainRight = main.x() + main.width();
+    const int optionsWidth = optionsWindow->frameGeometry().width();
+    const int left = (mainLeft + mainRight) / 2 > (mainRight - mainLeft) / 2 ? mainLeft - optionsWidth : mainRight;
+    optionsWindow->move(left, main.y());
+
+    optionsWindow->setVisible(!optionsWindow->isVisible());
+}
 
 void CTevronaMFCDlg::OnTogglePreview()
 {
@@ -130,12 +150,4 @@ void CTevronaMFCDlg::OnCountdownBox()
     if (countdownCheck->isChecked())
         return;
     cancelCountdown(countdownPrefix);
-}
-
-// The window system draws the caption and frame, so their pointer events do not reach
-// us; the pointer is compared with the frame and the client area instead.
-void CTevronaMFCDlg::trackNonClientPointer(ScreenPoint pointer)
-{
-    const QPoint point(pointer.x, pointer.y);
-    mouseDialog->overMainCaption = frameGeometry().contains(point) && !geometry().contains(point);
 }

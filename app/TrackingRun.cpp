@@ -9,6 +9,18 @@
 
 #include <QPushButton>
 
+namespace {
+constexpr const char* mouseNotObservedText =
+    "The mouse cannot be watched (no XInput 2.2): head tracking goes on, but using the mouse will not pause it";
+
+// Without the observer there is no pause when the user takes the mouse; head tracking goes on.
+void observeMouse(Platform& platform, std::function<void(const MouseActivity&)> callback)
+{
+    if (!platform.startMouseObserver(std::move(callback)))
+        platform.messageBox(mouseNotObservedText);
+}
+}  // namespace
+
 void CTevronaMFCDlg::OnStartStop()
 {
     cancelCountdown(QStringLiteral("Start"));
@@ -44,7 +56,7 @@ void CTevronaMFCDlg::OnStartStop()
     tracker.firstStartInit(messageSink());
     firstStartPending = false;
     startWorkers();
-    platform.startMouseObserver([this](const MouseActivity& activity) { onMouseActivity(activity); });
+    observeMouse(platform, [this](const MouseActivity& activity) { onMouseActivity(activity); });
     runTrackingLoop();
     platform.stopMouseObserver();
 }
@@ -118,7 +130,7 @@ void CTevronaMFCDlg::resumeAfterLostCamera()
     }
     embedPreview();
     endMousePause();
-    platform.startMouseObserver([this](const MouseActivity& activity) { onMouseActivity(activity); });
+    observeMouse(platform, [this](const MouseActivity& activity) { onMouseActivity(activity); });
     runTrackingLoop();
     platform.stopMouseObserver();
 }
@@ -132,14 +144,13 @@ void CTevronaMFCDlg::beforeFrameStep()
     } else if (mouseActivityFlag) {
         platform.setFollowerVisible(false);
         mouseDialog->dwellTimerRunning = false;
-        SetTimer(100, static_cast<int>(pauseTime * 1000.0f));
+        SetTimer(100, pauseTimeMs());
         tracker.pausedByMouse = true;
         mouseActivityFlag = false;
     }
 
-    const ScreenPoint pointer = platform.pointerPosition();
-    trackNonClientPointer(pointer);
     if (tracker.stopped) {
+        const ScreenPoint pointer = platform.pointerPosition();
         const QPushButton* startStop = buttons.at(1000);
         const QPoint topLeft = startStop->mapToGlobal(QPoint(0, 0));
         const int right = topLeft.x() + startStop->width();

@@ -1,6 +1,10 @@
 // Application messages: own-input mark, click kind restore, and window drags by head motion.
 #include "MainWindowFixture.h"
 
+#include "CAdvancedTab.h"
+#include "OptionSlider.h"
+#include "OptionsDlg.h"
+
 namespace {
 class Messages : public MainWindowFixture {
 protected:
@@ -59,4 +63,29 @@ TEST_F(Messages, HeadDragMovesEachAxisOnlyWhileTheWindowStaysOnScreen)
         EXPECT_EQ(window->frameGeometry().topLeft(), c.end);
         EXPECT_EQ(window->frameGeometry().size(), size);
     }
+}
+
+TEST_F(Messages, OptionChangesReachTheLiveValuesOnceTheOptionsWindowExists)
+{
+    window->handleMessage(WM_APP_OPTION_CHANGED, 1056);  // no options window yet: nothing
+    window->OnOptions();
+    ASSERT_TRUE(window->optionsWindow);
+    window->optionsWindow->advancedTab->slider(1056).value = 3.0f;
+    window->handleMessage(WM_APP_OPTION_CHANGED, 1056);
+    EXPECT_FLOAT_EQ(tracker->velocitySlider, 3.0f);
+    EXPECT_FLOAT_EQ(tracker->accelerationCoefficient, 0.0046f);
+}
+
+TEST_F(Messages, HeadDragMovesTheOptionsWindowToo)
+{
+    tracker->screenWidth = 1920;
+    tracker->screenHeight = 1080;
+    window->move(600, 300);
+    window->OnOptions();
+    const QPoint before = window->optionsWindow->frameGeometry().topLeft();
+    tracker->stepX = 7;
+    tracker->stepY = 5;
+    window->handleMessage(WM_APP_DRAG_OPTIONS_WINDOW, 0);
+    EXPECT_EQ(window->optionsWindow->frameGeometry().topLeft(), before + QPoint(7, 5));
+    EXPECT_EQ(window->frameGeometry().topLeft(), QPoint(600, 300));
 }

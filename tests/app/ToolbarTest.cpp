@@ -2,6 +2,7 @@
 #include "MainWindowFixture.h"
 
 #include "DesktopPlatform.h"
+#include "OptionsDlg.h"
 #include "WebPages.h"
 
 #include <QCoreApplication>
@@ -156,6 +157,32 @@ TEST_F(Toolbar, PreviewBoxSitsUnderTheToolbarAtTheAspect)
     window->layOutPreview();
     EXPECT_LT(window->previewBox()->x(), 0);
     EXPECT_EQ(window->previewBox()->width(), static_cast<int>(static_cast<float>(window->height() - toolbar) * 3.0f));
+}
+
+TEST_F(Toolbar, OptionsOpenBesideTheMainWindowAndHideOnTheNextPress)
+{
+    struct Case {
+        int mainLeft;
+        bool toTheLeft;
+    };
+    for (const Case c : {Case{0, false}, Case{1, true}, Case{400, true}}) {
+        SCOPED_TRACE(c.mainLeft);
+        window->move(c.mainLeft, 120);
+        click(1002);
+        ASSERT_TRUE(window->optionsWindow);
+        const QRect options = window->optionsWindow->frameGeometry();
+        const QRect main = window->frameGeometry();
+        EXPECT_TRUE(window->optionsWindow->isVisible());
+        EXPECT_EQ(options.top(), main.top());
+        EXPECT_EQ(options.left(), c.toTheLeft ? main.left() - options.width() : main.left() + main.width());
+
+        // The second press hides it, after taking a new snapshot of the live values.
+        tracker->horSensitivity = 2.5f;
+        click(1002);
+        EXPECT_FALSE(window->optionsWindow->isVisible());
+        EXPECT_FLOAT_EQ(window->optionsWindow->optionSnapshot.horSensitivity, 2.5f);
+        tracker->horSensitivity = 1.5f;
+    }
 }
 
 TEST_F(Toolbar, KeyboardPathIsLaunchedVerbatimOnce)
