@@ -38,6 +38,8 @@ bool SdlAudio::open(const AudioFormat& format)
     if (sdl == 0 || format.channels < 1 || format.channels > 8 || format.samplesPerSecond <= 0)
         return false;
     if (!initialised) {
+        // SDL would otherwise take SIGINT/SIGTERM for itself and the program could not be stopped.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
             return false;
         initialised = true;
