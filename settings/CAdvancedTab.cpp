@@ -88,6 +88,7 @@ CAdvancedTab::CAdvancedTab(const MessageSink& mainWindow, Platform& platform, QW
     page->addLayout(face);
     page->addWidget(keyboardLabel);
     auto* path = new QHBoxLayout;
+    browseButton->setMaximumWidth(browseButton->fontMetrics().horizontalAdvance("...") * 4);
     path->addWidget(browseButton);
     path->addWidget(keyboardEdit, 1);
     page->addLayout(path);

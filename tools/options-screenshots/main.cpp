@@ -1,0 +1,44 @@
+// Renders both pages of the options window, as they look at the first press of Options
+// with the initial settings, into FOLDER/options-main.png and FOLDER/options-advanced.png.
+// Usage: options-screenshots PROGRAM_FOLDER OUTPUT_FOLDER
+
+#include "FaceTracker.h"
+#include "MainWindowSettings.h"
+#include "MouseDialog.h"
+#include "OptionBridge.h"
+#include "OptionsDlg.h"
+#include "VirtualPlatform.h"
+
+#include <QApplication>
+#include <QTabWidget>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s PROGRAM_FOLDER OUTPUT_FOLDER\n", argv[0]);
+        return 2;
+    }
+    QApplication application(argc, argv);
+    VirtualPlatform platform;
+    platform.folder = std::string(argv[1]) + "/";
+    FaceTracker tracker(platform);
+    MouseDialog mouse(platform);
+    MainWindowSettings window;
+    OptionBridge* bridge = nullptr;
+    OptionsDlg options([&](unsigned, std::uintptr_t id) { bridge->onOptionChanged(id); }, mouse, platform, nullptr);
+    OptionBridge optionBridge(tracker, mouse, window, options, platform);
+    bridge = &optionBridge;
+
+    optionBridge.refreshOptionPages();
+    options.show();
+    const QString folder = QString::fromLocal8Bit(argv[2]) + "/";
+    bool saved = true;
+    for (int tab : {0, 1}) {
+        options.tabControl->setCurrentIndex(tab);
+        QApplication::processEvents();
+        saved &= options.grab().save(folder + (tab == 0 ? "options-main.png" : "options-advanced.png"));
+    }
+    return saved && platform.messages.empty() ? 0 : 1;
+}
