@@ -78,9 +78,11 @@ struct Figures {
     std::vector<double> latencies;   // ms, frame taken to pointer moved
     int latencyMissed = 0;
     double cpuDwell = NAN, cpuSmile = NAN, rss = NAN;
+    double fpsDwell = NAN, fpsSmile = NAN;  // frames the program took per second
     std::vector<double> clickOffsets;  // pixels, pointer to landed dwell click
     int quietClicks = 0;
     double quietMinutes = 0;
+    std::string loadBefore, loadAfter;
 };
 
 void measureStartup(Figures& f)
@@ -159,7 +161,7 @@ void measureLatency(Figures& f)
 // A still face with camera noise at 30 fps for the given time: CPU, peak memory, and the
 // clicks a pad beside the main window received, with how far each landed from the pointer.
 struct QuietRun {
-    double cpu = NAN, rss = NAN;
+    double cpu = NAN, rss = NAN, fps = NAN;
     std::vector<double> offsets;
     int clicks = 0;
 };
@@ -188,6 +190,7 @@ QuietRun runStill(const std::map<std::string, std::string>& config, Clock::durat
     QuietRun run;
     const pid_t pid = tevrona.process().pid();
     const double cpuStart = cpuSeconds(pid);
+    const size_t framesStart = camera.takenAt().size();
     const auto start = Clock::now();
     size_t seen = 0;
     while (Clock::now() - start < length) {
@@ -200,7 +203,9 @@ QuietRun runStill(const std::map<std::string, std::string>& config, Clock::durat
             }
         std::this_thread::sleep_for(10ms);
     }
-    run.cpu = (cpuSeconds(pid) - cpuStart) / seconds(Clock::now() - start) * 100.0;
+    const double wall = seconds(Clock::now() - start);
+    run.cpu = (cpuSeconds(pid) - cpuStart) / wall * 100.0;
+    run.fps = static_cast<double>(camera.takenAt().size() - framesStart) / wall;
     run.rss = peakRssMb(pid);
     return run;
 }
@@ -212,6 +217,15 @@ std::string format(double value, const char* unit, int decimals = 1)
     char text[64];
     std::snprintf(text, sizeof text, "%.*f%s", decimals, value, unit);
     return text;
+}
+
+// The 1, 5 and 15 minute load averages: other work on the machine slows what is measured.
+std::string loadAverage()
+{
+    std::ifstream load("/proc/loadavg");
+    std::string one, five, fifteen;
+    load >> one >> five >> fifteen;
+    return one + ", " + five + ", " + fifteen;
 }
 
 std::string machine()
@@ -236,19 +250,23 @@ void write(const Figures& f, std::ostream& out)
         << ", with the real `tevrona` under Xvfb (1280×800) and a simulator face as a paced 30 fps camera "
            "(a YUV4MPEG2 pipe), all from outside the process. Reproduce with:\n\n"
         << "    bash tools/e2e-figures.sh\n\n"
+        << "Load average of the machine (1, 5, 15 min) before: " << f.loadBefore << "; after: " << f.loadAfter
+        << ". Other work on the machine inflates the start-up time and can lower the frame rate.\n\n"
         << "| Figure | Goal | Measured |\n|---|---|---|\n"
         << "| frame-to-pointer latency, median | | " << format(percentile(f.latencies, 0.5), " ms") << " |\n"
         << "| frame-to-pointer latency, p95 | ≤ 50 ms | " << format(percentile(f.latencies, 0.95), " ms")
         << " (" << f.latencies.size() << " head jumps, " << f.latencyMissed << " without pointer motion) |\n"
-        << "| CPU, face in view, dwell clicking | ≤ 25 % of one core | " << format(f.cpuDwell, " %") << " |\n"
-        << "| CPU, face in view, geometric smile | ≤ 25 % of one core | " << format(f.cpuSmile, " %") << " |\n"
+        << "| CPU, face in view, dwell clicking | ≤ 25 % of one core | " << format(f.cpuDwell, " %") << " at "
+        << format(f.fpsDwell, " frames/s") << " |\n"
+        << "| CPU, face in view, geometric smile | ≤ 25 % of one core | " << format(f.cpuSmile, " %") << " at "
+        << format(f.fpsSmile, " frames/s") << " |\n"
         << "| peak resident memory | ≤ 250 MB | " << format(f.rss, " MB", 0) << " |\n"
         << "| start-up to the main window, median of " << f.startup.size() << " | ≤ 1.5 s | "
         << format(startupMedian, " s", 2) << " |\n"
         << "| dwell click accuracy, pointer to landed click, worst of " << f.clickOffsets.size() << " | | "
         << format(offsetMax, " px", 0) << " |\n"
         << "| false clicks, neutral face with camera noise, smile mode | 0 in 10 min | " << f.quietClicks << " in "
-        << format(f.quietMinutes, " min", 0) << " |\n\n"
+        << format(f.quietMinutes, " min") << " |\n\n"
         << "How each is taken:\n\n"
         << "- Latency: the face jumps 4 px sideways once a second (no noise, so the pointer is otherwise "
            "still). The camera pipe holds less than a frame, so a frame's write ends when tevrona has read it; "
@@ -279,6 +297,7 @@ int main(int argc, char** argv)
     }
     try {
         Figures f;
+        f.loadBefore = loadAverage();
         std::cerr << "start-up...\n";
         measureStartup(f);
         std::cerr << "latency...\n";
@@ -287,15 +306,18 @@ int main(int argc, char** argv)
         std::cerr << "dwell run...\n";
         const QuietRun dwell = runStill({{"detectDwellFlag", "1"}, {"detectSmileGeoFlag", "0"}}, 30s, noisy);
         f.cpuDwell = dwell.cpu;
+        f.fpsDwell = dwell.fps;
         f.clickOffsets = dwell.offsets;
         std::cerr << "smile run, " << quietMinutes << " min...\n";
         const QuietRun smile = runStill({{"detectDwellFlag", "0"}, {"detectSmileGeoFlag", "1"}},
                                         std::chrono::duration_cast<Clock::duration>(
                                             std::chrono::duration<double>(quietMinutes * 60)), noisy);
         f.cpuSmile = smile.cpu;
+        f.fpsSmile = smile.fps;
         f.rss = std::max(dwell.rss, smile.rss);
         f.quietClicks = smile.clicks;
         f.quietMinutes = quietMinutes;
+        f.loadAfter = loadAverage();
         std::ofstream file(out);
         write(f, file);
         write(f, std::cout);

@@ -41,14 +41,13 @@ Tevrona::Tevrona(const std::string& display) : display(display), programFolder(r
     fs::create_directories(root.path() / "config");
     fs::create_directories(root.path() / "runtime");
     fs::permissions(root.path() / "runtime", fs::perms::owner_all);
-    // The executable itself is copied: the program finds its folder from its own path.
+    // Copies, not links: the program finds its folder from its own path, and a run as
+    // another user must be able to read everything here.
     for (const auto& entry : fs::directory_iterator(TEVRONA_PROGRAM_DIR)) {
         const fs::path name = entry.path().filename();
         const std::string ext = name.extension().string();
-        if (name == "tevrona")
+        if (name == "tevrona" || ((ext == ".xml" || ext == ".yaml" || ext == ".wav") && name != "config.xml"))
             fs::copy_file(entry.path(), programFolder / name);
-        else if ((ext == ".xml" || ext == ".yaml" || ext == ".wav") && name != "config.xml")
-            fs::create_symlink(entry.path(), programFolder / name);
     }
 }
 
