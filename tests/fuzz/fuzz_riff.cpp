@@ -1,0 +1,27 @@
+// click.wav through the click sound's set-up: the RIFF chunk search and the WAVE reading.
+#include "FuzzFiles.h"
+#include "MouseDialog.h"
+#include "VirtualPlatform.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // click.wav is opened from the current folder.
+    return chdir(fuzzFolder().c_str());
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    writeFuzzFile("click.wav", data, size);
+    VirtualPlatform platform;
+    MouseDialog dialog(platform);
+    dialog.loadClickSound();
+    // Whatever the header claims, the samples come from the file.
+    if (dialog.audioReady && dialog.soundBuffer.size() > size)
+        std::abort();
+    if (dialog.audioReady)
+        dialog.playClickSound();
+    return 0;
+}
