@@ -16,7 +16,7 @@ AboutDialog::AboutDialog() : QDialog(nullptr, Qt::Tool)
              "equipped with a web camera. No additional hardware is required.",
              "Pointer speed, motion acceleration and smoothness, dwelling time, and many other variables "
              "can be adjusted to fit the user's needs.",
-             "Supported platforms: Windows only.",
+             "Supported platforms: Linux (X11).",
              "Free of charge, provided as is, without warranty of any kind.",
              "Written by the Tevrona developers.",
              "Copyright \u00a9 the Tevrona project and its contributors.",

@@ -47,7 +47,7 @@ CAdvancedTab::CAdvancedTab(const MessageSink& mainWindow, Platform& platform, QW
     : QWidget(parent),
       flipBox(control(1052, new QCheckBox("Flip mouse movement", this))),
       equaliseBox(control(1054, new QCheckBox("Equalize brightness", this))),
-      autostartBox(control(1017, new QCheckBox("Autostart with Windows", this))),
+      autostartBox(control(1017, new QCheckBox("Autostart at login", this))),
       multithreadingBox(control(1093, new QCheckBox("Enable OpenCV multithreading", this))),
       soundBox(control(1085, new QCheckBox("Mouse click sound", this))),
       languageLabel(plainLabel(1087, "Language:", this)),

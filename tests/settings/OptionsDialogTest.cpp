@@ -172,7 +172,7 @@ TEST_F(OptionsDialogTest, EnglishFromTheFileLeavesTheBuiltInTexts)
         EXPECT_TRUE(builtIn.contains(control)) << control;
     ASSERT_EQ(advanced().languageList->count(), 4);
     EXPECT_EQ(advanced().languageList->currentIndex(), 0);
-    EXPECT_EQ(shownTexts(*dialog).at("advanced1017"), "Autostart with Windows");
+    EXPECT_EQ(shownTexts(*dialog).at("advanced1017"), "Autostart at login");
     for (const auto& [control, text] : shownTexts(*dialog))
         if (!builtIn.at(control).isEmpty())  // value labels are composed on the refresh
             EXPECT_EQ(text, builtIn.at(control)) << control;
