@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <string>
 
@@ -31,8 +32,8 @@ cv::face::FacemarkLBF::Params trainingParams(const std::string& output)
 {
     cv::face::FacemarkLBF::Params params;
     params.n_landmarks = 68;
-    params.stages_n = 5;
-    params.tree_n = 4;
+    params.stages_n = 6;
+    params.tree_n = 3;
     params.tree_depth = 4;
     params.initShape_n = 5;
     for (int& features : params.feats_m)
@@ -72,14 +73,14 @@ try {
             for (int copy = 0; copy < copiesPerFace; ++copy) {
                 lbfmodel::FaceImage sample = lbfmodel::placeFace(grey, shape, lbfmodel::randomPlacement(rng));
                 lbfmodel::disturbPhotometry(sample.grey, rng);
-                const auto boxes = detector.detect(sample.grey);
-                if (boxes.empty() || !lbfmodel::boxFitsShape(boxes.front(), sample.shape)) {
+                const auto box = lbfmodel::boxOfShape(detector.detect(sample.grey), sample.shape);
+                if (!box) {
                     ++unboxed;
                     continue;
                 }
-                pendingBox = lbfmodel::jitterBox(boxes.front(), boxJitter, rng);
+                pendingBox = lbfmodel::jitterBox(*box, boxJitter, rng);
                 if (!lbfmodel::boxFitsShape(pendingBox, sample.shape))
-                    pendingBox = boxes.front();
+                    pendingBox = *box;
                 facemark->addTrainingSample(sample.grey, sample.shape);
                 ++accepted;
             }
@@ -95,8 +96,9 @@ try {
 
     const auto trainingStart = std::chrono::steady_clock::now();
     facemark->training();
-    std::printf("trained in %.0f s (whole run %.0f s), model written to %s\n", secondsSince(trainingStart),
-                secondsSince(start), output.c_str());
+    std::printf("trained in %.0f s (whole run %.0f s, processor time %.0f s), model written to %s\n",
+                secondsSince(trainingStart), secondsSince(start),
+                static_cast<double>(std::clock()) / CLOCKS_PER_SEC, output.c_str());
     return 0;
 } catch (const std::exception& error) {
     std::fprintf(stderr, "lbfmodel_build: %s\n", error.what());
