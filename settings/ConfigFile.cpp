@@ -4,6 +4,7 @@
 #include "FaceTracker.h"
 #include "MainWindowSettings.h"
 #include "MouseDialog.h"
+#include "TextFile.h"
 #include "Utf.h"
 
 #include <opencv2/core.hpp>
@@ -118,13 +119,15 @@ void load(FaceTracker& t, MouseDialog& m, MainWindowSettings& w, const std::stri
           Platform& platform, const char* name, bool readsWindowState, const char* failure)
 {
     const std::string path = folder + name;
-    bool parseFailed = false;
+    bool parseFailed = holdsNulByte(path);
     try {
-        cv::FileStorage storage(path, cv::FileStorage::READ);
-        if (storage.isOpened()) {
-            Reader reader(storage, readsWindowState);
-            exchange(reader, t, m, w);
-            return;
+        if (!parseFailed) {
+            cv::FileStorage storage(path, cv::FileStorage::READ);
+            if (storage.isOpened()) {
+                Reader reader(storage, readsWindowState);
+                exchange(reader, t, m, w);
+                return;
+            }
         }
     } catch (const cv::Exception&) {
         parseFailed = true;  // the parser rejected the file

@@ -1,6 +1,7 @@
 #include "LanguageTable.h"
 
 #include "Platform.h"
+#include "TextFile.h"
 
 #include <opencv2/core.hpp>
 
@@ -21,9 +22,10 @@ bool LanguageTable::read(const std::string& folder, int index, int langNum, Plat
                          Update& update)
 {
     update = Update{};
+    const std::string path = folder + "languages.xml";
     try {
-        cv::FileStorage storage(folder + "languages.xml", cv::FileStorage::READ);
-        if (storage.isOpened()) {
+        cv::FileStorage storage;
+        if (!holdsNulByte(path) && storage.open(path, cv::FileStorage::READ)) {
             readFrom(storage, index, langNum, update);
             return true;
         }

@@ -2,6 +2,9 @@
 // The settings the main window owns. The main window derives from this, so the fields
 // are its own members; settings code can load and save them without the window.
 
+#include "Truncate.h"
+
+#include <algorithm>
 #include <atomic>
 #include <string>
 
@@ -13,4 +16,7 @@ struct MainWindowSettings {
     bool needAutostart = false;
     int langNum = 0;
     bool enableMultithreading = false;
+
+    // Length of the tracking pause after physical mouse use, for timer 100.
+    int pauseTimeMs() const { return std::max(0, truncatedToInt(pauseTime * 1000.0f)); }
 };

@@ -5,10 +5,14 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <thread>
 
 namespace {
+
+constexpr auto exitCheckPeriod = std::chrono::milliseconds(100);
 
 // The follower window belongs to the user-interface thread: the change is handed over there,
 // where it is made only if the state still differs.
@@ -83,11 +87,21 @@ void FaceTracker::detectFaces()
     patchHeight = faceRect.height / patchDivisor;
 }
 
+std::chrono::milliseconds FaceTracker::detectorSleep(int faceFrames, bool faceFound)
+{
+    // In 64 bits: faceFrames comes from config.xml unchecked, and the product must not overflow.
+    const std::int64_t ms = std::int64_t{faceFrames} * (faceFound ? 100 : 20);
+    return std::chrono::milliseconds(std::max<std::int64_t>(ms, 0));
+}
+
 void FaceTracker::runFaceDetector(const std::atomic<int>& faceFrames)
 {
     while (engineAlive) {
         detectFaces();
-        const int periodMs = faceFrames * (faceFound ? 100 : 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(periodMs));
+        // In slices, so that the exit does not wait out a long sleep.
+        const auto wakeUp = std::chrono::steady_clock::now() + detectorSleep(faceFrames, faceFound);
+        for (auto now = std::chrono::steady_clock::now(); engineAlive && now < wakeUp;
+             now = std::chrono::steady_clock::now())
+            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(wakeUp - now, exitCheckPeriod));
     }
 }

@@ -9,6 +9,7 @@
 
 #include "EwmaFilter.h"
 #include "TrackedPoint.h"
+#include "Truncate.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/face.hpp>
@@ -18,6 +19,7 @@
 #include "AppMessages.h"
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -134,6 +136,8 @@ public:
     // FaceDetector.cpp: one detection pass, and the detector thread's loop.
     void detectFaces();
     void runFaceDetector(const std::atomic<int>& faceFrames);
+    // faceFrames × 100 ms after a pass that found a face, × 20 ms otherwise; never negative.
+    static std::chrono::milliseconds detectorSleep(int faceFrames, bool faceFound);
     // FeaturePoints.cpp
     bool rebuildPoints();  // false: too few corners, needReinit stays set
     void initPointTracker(int index, const cv::Mat& trackImage);
@@ -157,5 +161,5 @@ public:
     {
         accelerationCoefficient = static_cast<float>(static_cast<double>(velocitySlider) * 0.002 - 0.0014);
     }
-    void updateMaxCorners() { maxCorners = static_cast<int>(minCornersCount * 1.7); }
+    void updateMaxCorners() { maxCorners = truncatedToInt(minCornersCount * 1.7); }
 };

@@ -173,8 +173,9 @@ void FaceTracker::updateTrackers(cv::Mat& drawImage, const cv::Mat& trackImage)
 
     outputMotion();
 
-    if (contributingCount < minCornersCount - 2)
+    // Arranged so that no minCornersCount (config.xml is not checked) can overflow.
+    if (contributingCount + 2 < minCornersCount)
         needReinit = true;
-    needTopUp = contributingCount < minCornersCount + 3;
+    needTopUp = contributingCount - 3 < minCornersCount;
     justInitialised = false;
 }

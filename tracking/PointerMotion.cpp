@@ -1,6 +1,7 @@
 #include "FaceTracker.h"
 #include "MouseDialog.h"
 #include "Platform.h"
+#include "Truncate.h"
 
 #include <cmath>
 
@@ -31,19 +32,20 @@ void FaceTracker::updatePointerTarget(cv::Point2f meanMotion, int faceWidth)
     // A smaller face (farther away) gives a larger step for the same image motion.
     const float kx = static_cast<float>(screenWidth) * gain / static_cast<float>(faceWidth);
     const float ky = static_cast<float>(screenHeight) * gain / static_cast<float>(faceWidth);
-    const int rawX = static_cast<int>(kx * meanMotion.x * horSensitivity);
-    const int rawY = static_cast<int>(ky * meanMotion.y * verSensitivity);
+    const int rawX = truncatedToInt(kx * meanMotion.x * horSensitivity);
+    const int rawY = truncatedToInt(ky * meanMotion.y * verSensitivity);
 
     stepXFilter.alpha = ewmaAlpha;
     stepYFilter.alpha = ewmaAlpha;
-    stepX = static_cast<int>(stepXFilter.update(rawX));
-    stepY = static_cast<int>(stepYFilter.update(rawY));
+    stepX = truncatedToInt(stepXFilter.update(rawX));
+    stepY = truncatedToInt(stepYFilter.update(rawY));
 
     // Relative to where the pointer really is, so other moves of it are continued.
     const ScreenPoint pointer = platform.pointerPosition();
     cursorPos = {pointer.x, pointer.y};
-    int x = cursorPos.x + stepX;
-    int y = cursorPos.y + stepY;
+    // Wide enough for any step: the clamps below bring it back on screen.
+    long long x = static_cast<long long>(cursorPos.x) + stepX;
+    long long y = static_cast<long long>(cursorPos.y) + stepY;
     if (x > screenWidth)
         x = screenWidth;
     if (y > screenHeight)
@@ -53,8 +55,8 @@ void FaceTracker::updatePointerTarget(cv::Point2f meanMotion, int faceWidth)
     if (y < 1)
         y = 0;
     // Published only once clamped: the cursor mover reads the target at any time.
-    targetX = x;
-    targetY = y;
+    targetX = static_cast<int>(x);
+    targetY = static_cast<int>(y);
 
     if (mouseDialog == nullptr || mouseDialog->clickType != ClickType::Drag || !mainWindow)
         return;
