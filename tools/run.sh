@@ -1,8 +1,21 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian 12 machine, builds Tevrona and starts it.
+# Sets up a fresh Debian 12 machine, builds Tevrona and starts it. With a webcam it
+# uses the webcam; without one it plays a simulated face (rendered once into the build
+# folder) so that Tevrona can be seen working at once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup-debian.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)" --target tevrona
-exec build/bin/tevrona "$@"
+cmake --build build -j "$(nproc)" --target tevrona facesim-cli
+
+if [ "$#" -eq 0 ] && ! ls /dev/video* >/dev/null 2>&1; then
+  demo=build/demo.avi
+  if [ ! -s "$demo" ] || [ resources/demo.script -nt "$demo" ]; then
+    echo "No webcam found: rendering a simulated face into $demo"
+    build/bin/facesim --face 1 --script resources/demo.script --out "$demo"
+  fi
+  set -- --camera "$PWD/$demo"
+fi
+# The click sound is read from the current folder, so start in the program folder.
+cd build/bin
+exec ./tevrona "$@"
