@@ -94,15 +94,17 @@ void CTevronaMFCDlg::startWorkers()
 
 void CTevronaMFCDlg::onMouseActivity(const MouseActivity& activity)
 {
-    switch (activity.kind) {
-    case MouseActivity::Kind::Move: break;
-    case MouseActivity::Kind::LeftDown: leftButtonFlag = true; break;
-    case MouseActivity::Kind::LeftUp: leftButtonFlag = false; break;
-    case MouseActivity::Kind::OtherButton: return;
-    }
-    // Our own injected input is not the user taking the mouse.
-    if (!activity.injected)
-        mouseActivityFlag = true;
+    if (activity.kind == MouseActivity::Kind::OtherButton)
+        return;
+    // Our own injected input is not the user taking the mouse. Nor does our own drag
+    // press hold the pointer: the head must still move it to the drop point.
+    if (activity.injected)
+        return;
+    if (activity.kind == MouseActivity::Kind::LeftDown)
+        leftButtonFlag = true;
+    else if (activity.kind == MouseActivity::Kind::LeftUp)
+        leftButtonFlag = false;
+    mouseActivityFlag = true;
 }
 
 void CTevronaMFCDlg::runTrackingLoop()

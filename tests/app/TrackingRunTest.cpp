@@ -62,11 +62,11 @@ TEST_F(TrackingRun, ObserverKeepsTheLeftButtonAndActivityFlags)
         {Kind::LeftDown, false, false, true, true},
         {Kind::LeftUp, false, true, false, true},
         {Kind::OtherButton, false, true, true, false},
-        // Our own injection still moves the left-button flag (a held drag holds the
-        // pointer) but is not the user taking the mouse.
+        // Our own injection is not the user taking the mouse, and our own drag press
+        // must not hold the pointer (the head carries the drag to its drop point).
         {Kind::Move, true, false, false, false},
-        {Kind::LeftDown, true, false, true, false},
-        {Kind::LeftUp, true, true, false, false},
+        {Kind::LeftDown, true, false, false, false},
+        {Kind::LeftUp, true, true, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << static_cast<int>(c.kind) << (c.injected ? " injected" : " physical"));
