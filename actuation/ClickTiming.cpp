@@ -124,9 +124,10 @@ void MouseDialog::updateProgress(double value, bool dwellMode, bool quickMode)
         }
     }
     progress = static_cast<float>(value / divisor);
-    // A window of no length (its settings absent from config.xml read as 0) has run out.
+    // A window of no length (its settings absent from config.xml read as 0) has run out
+    // once it has begun.
     if (!std::isfinite(progress))
-        progress = 1.0f;
+        progress = value > 0 ? 1.0f : 0.0f;
     const double theta = progress * 3.14159 * 2;
     const double half = diameter / 2;
     pieEnd[0] = static_cast<float>(half + half * std::cos(theta));

@@ -42,7 +42,8 @@ void LanguageTable::readFrom(const cv::FileStorage& storage, int index, int lang
     if (fillList) {
         cv::read(storage["languagesNum"], languageCount, 0);
         // More entries could only repeat other keys; a huge count must not hang the list.
-        const int entries = std::min(languageCount + 1, maxLanguages);
+        // Compared before the + 1: languagesNum may be as large as an int goes.
+        const int entries = std::min(languageCount, maxLanguages - 1) + 1;
         for (int i = 0; i < entries; ++i)
             update.newNames.push_back(readString(storage, prefix + std::to_string(i)));
     }

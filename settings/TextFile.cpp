@@ -1,12 +1,16 @@
 #include "TextFile.h"
 
-#include <algorithm>
+#include <cstring>
 #include <fstream>
-#include <iterator>
 
 bool holdsNulByte(const std::string& path)
 {
+    // Plain reads: a failed one (a folder, an I/O error) only ends the search.
     std::ifstream file(path, std::ios::binary);
-    return std::find(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>(), '\0')
-           != std::istreambuf_iterator<char>();
+    char buffer[4096];
+    while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
+        if (std::memchr(buffer, '\0', static_cast<std::size_t>(file.gcount())))
+            return true;
+    }
+    return false;
 }

@@ -293,6 +293,17 @@ TEST_F(ClickTiming, StateChangesRepaintWithTheStatesColourAndLabel)
     EXPECT_TRUE(shown().fullDisc);
 }
 
+// A config.xml without the smile times reads them as 0: every window has no length.
+TEST_F(ClickTiming, WindowsOfNoLengthDrawAWholePie)
+{
+    dialog.secSmile = dialog.secOneClick = dialog.secDoubleClick = 0;
+    at(0);
+    dialog.onSmileStep(true);
+    EXPECT_TRUE(std::isfinite(dialog.progress));
+    EXPECT_TRUE(std::isfinite(shown().pieEndX) && std::isfinite(shown().pieEndY));
+    EXPECT_TRUE(shown().fullDisc);
+}
+
 TEST_F(ClickTiming, InitialLookIsAFullDiscInColourZeroWithoutLabel)
 {
     dialog.OnInitDialog();

@@ -116,4 +116,21 @@ TEST_F(DiskAudio, ADoubleClickIsHeardAsTwoClicksInARow)
     EXPECT_TRUE(heard(concat(dialog.soundBuffer, dialog.soundBuffer)));
 }
 
+// A sound card that is not there (ALSA card 99): no sound, and clicks go on silently.
+TEST_F(DiskAudio, MissingDeviceMeansSilentClicks)
+{
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("AUDIODEV", "hw:99,0", 1);
+    std::filesystem::copy_file(TEVRONA_RESOURCES "/click.wav", folder / "click.wav");
+    std::filesystem::current_path(folder);
+    SoundOnlyPlatform platform;
+    MouseDialog dialog(platform);
+    dialog.loadClickSound();
+    EXPECT_FALSE(dialog.audioReady);
+    dialog.performClick();
+    EXPECT_EQ(platform.injected.size(), 3u) << "the click itself is made";
+    EXPECT_TRUE(platform.messages.empty());
+    unsetenv("AUDIODEV");
+}
+
 }  // namespace

@@ -135,6 +135,22 @@ TEST(ConfigFile, UnparsableFileIsKeptAsideAndSettingsStay)
     EXPECT_EQ(settingsOf(next), initial);
 }
 
+// NUL bytes, as a crash leaves them in a file being written, make OpenCV's parser read
+// through a null pointer (found by fuzzing): such a file is unparsable like any other.
+TEST(ConfigFile, FileWithNulBytesIsKeptAsideAndSettingsStay)
+{
+    TempFolder folder;
+    const std::string damaged = "<?xml version=" + std::string(43, '\0')
+                                + "\"1.0\"?>\n<opencv_storag0</\xd5g>tecOneCncv_storage>\n";
+    folder.write("config.xml", damaged);
+    Owners o;
+    const SettingList initial = settingsOf(o);
+    load(o, folder.path);
+    EXPECT_EQ(o.platform.messages, std::vector<std::string>{openFailed});
+    EXPECT_EQ(settingsOf(o), initial);
+    EXPECT_EQ(folder.read("config.xml.bad"), damaged);
+}
+
 TEST(ConfigFile, FailedSaveShowsMessageAndKeepsTheOldFile)
 {
     TempFolder folder;

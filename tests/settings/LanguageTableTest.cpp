@@ -113,14 +113,21 @@ TEST_F(LanguageTableTest, TenOrMoreLanguagesShareKeys)
 
 TEST_F(LanguageTableTest, HugeLanguageCountDoesNotFloodTheList)
 {
-    writeFile(join({{{"languagesNum", "2000000000"}}, languageEntries(0, "English", "e")}));
-    ASSERT_TRUE(read(0, 0));
-    EXPECT_EQ(update.newNames.size(), 10u);
+    for (const char* count : {"2000000000", "2147483647"}) {
+        writeFile(join({{{"languagesNum", count}}, languageEntries(0, "English", "e")}));
+        table.fillList = true;
+        ASSERT_TRUE(read(0, 0)) << count;
+        EXPECT_EQ(update.newNames.size(), 10u) << count;
+    }
 }
 
 TEST_F(LanguageTableTest, MissingOrUnparsableFileShowsMessageAndChangesNothing)
 {
-    for (const std::string contents : {std::string(), std::string("<?xml version=\"1.0\"?>\n<opencv_storage>\n<a>\"x</b>")}) {
+    // The last one, NUL bytes in the declaration as a crash leaves them, crashes OpenCV's parser.
+    const std::string nulBytes = "<?xml version=" + std::string(43, '\0')
+                                 + "\"1.0\"?>\n<opencv_storag0</\xd5g>tecOneCncv_storage>\n";
+    for (const std::string contents : {std::string(), std::string("<?xml version=\"1.0\"?>\n<opencv_storage>\n<a>\"x</b>"),
+                                       nulBytes}) {
         std::remove((folder.path + "languages.xml").c_str());
         if (!contents.empty())
             folder.write("languages.xml", contents);
