@@ -5,13 +5,14 @@
 #include "SdlAudio.h"
 #include "X11Pointer.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QProcess>
+#include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -80,11 +81,11 @@ void DesktopPlatform::postToUiThread(std::function<void()> fn)
 
 void DesktopPlatform::dispatchEventsFor(int ms)
 {
-    QDeadlineTimer deadline(ms);
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
-                                        static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
-    } while (!deadline.hasExpired());
+    // processEvents with a time limit ignores WaitForMoreEvents, so a loop on it spins a core
+    // for the whole wait; a nested loop sleeps until the next event or the deadline.
+    QEventLoop wait;
+    QTimer::singleShot(std::max(ms, 0), Qt::PreciseTimer, &wait, &QEventLoop::quit);
+    wait.exec();
 }
 
 void DesktopPlatform::showPreviewFrame(const cv::Mat& bgr)
