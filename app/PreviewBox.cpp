@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 
 PreviewView::PreviewView(QWidget* parent) : QWidget(parent)
 {
@@ -11,10 +11,16 @@ PreviewView::PreviewView(QWidget* parent) : QWidget(parent)
 
 void PreviewView::showFrame(const cv::Mat& bgr)
 {
-    if (bgr.empty() || bgr.type() != CV_8UC3)
+    if (bgr.empty() || bgr.type() != CV_8UC3 || width() <= 0 || height() <= 0)
         return;
-    // Copy: the engine reuses its frame buffer for the next camera read.
-    image = QImage(bgr.data, bgr.cols, bgr.rows, static_cast<qsizetype>(bgr.step), QImage::Format_BGR888).copy();
+    // Scaled to the view and converted to the screen's pixel format here, by OpenCV, so that
+    // painting is a plain copy instead of a per-frame conversion and scaling inside Qt.
+    // The image owns its pixels: the engine reuses its frame buffer for the next camera read.
+    if (image.size() != size())
+        image = QImage(size(), QImage::Format_RGB32);
+    cv::resize(bgr, scaled, cv::Size(width(), height()), 0, 0, cv::INTER_LINEAR);
+    cv::Mat pixels(image.height(), image.width(), CV_8UC4, image.bits(), static_cast<size_t>(image.bytesPerLine()));
+    cv::cvtColor(scaled, pixels, cv::COLOR_BGR2BGRA);
     update();
 }
 

@@ -6,7 +6,7 @@
 #include <QPixmap>
 #include <QWidget>
 
-namespace cv { class Mat; }
+#include <opencv2/core/mat.hpp>
 
 class PreviewView : public QWidget {
 public:
@@ -19,6 +19,7 @@ protected:
 
 private:
     QImage image;
+    cv::Mat scaled;  // kept between frames to reuse its buffer
 };
 
 class PreviewBox : public QWidget {
