@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <thread>
 
 namespace {
@@ -158,6 +159,36 @@ TEST(FaceDetector, ThreadEndsWithTheEngine)
     engine.tracker.engineAlive = false;
     detector.join();
     EXPECT_FALSE(engine.tracker.faceFound);
+}
+
+// faceFrames comes from config.xml unchecked.
+TEST(FaceDetector, SleepIsTheProductOfAnyFaceFramesAndNeverNegative)
+{
+    using std::chrono::milliseconds;
+    EXPECT_EQ(FaceTracker::detectorSleep(5, true), milliseconds(500));
+    EXPECT_EQ(FaceTracker::detectorSleep(5, false), milliseconds(100));
+    EXPECT_EQ(FaceTracker::detectorSleep(INT_MAX, true), milliseconds(INT_MAX * 100LL));
+    EXPECT_EQ(FaceTracker::detectorSleep(INT_MAX, false), milliseconds(INT_MAX * 20LL));
+    EXPECT_EQ(FaceTracker::detectorSleep(-3, true), milliseconds(0));
+    EXPECT_EQ(FaceTracker::detectorSleep(INT_MIN, false), milliseconds(0));
+}
+
+// Twenty days of sleep after a pass: the exit does not wait for them.
+TEST(FaceDetector, ThreadInALongSleepEndsWithTheEngine)
+{
+    Engine engine;
+    engine.tracker.grayFrame = emptyScene();
+    const std::atomic<int> faceFrames{20'000'000};
+    std::thread detector([&] { engine.tracker.runFaceDetector(faceFrames); });
+    const auto passDone = [&] {
+        std::lock_guard guard(engine.platform.lock);
+        return !engine.platform.posted.empty();
+    };
+    while (!passDone())
+        std::this_thread::yield();
+    engine.tracker.engineAlive = false;
+    detector.join();
+    EXPECT_EQ(engine.tracker.statusText, engine.tracker.faceNotDetectedText);
 }
 
 }  // namespace

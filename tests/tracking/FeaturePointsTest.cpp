@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <deque>
 
 namespace {
@@ -139,6 +141,24 @@ TEST(FeaturePoints, ContributingCountDecidesRebuildAndTopUp)
             engine.addPoint(30, 30, 31, 30);
         engine.update();
         EXPECT_EQ(engine.tracker.contributingCount, c.contributing);
+        EXPECT_EQ(engine.tracker.needReinit, c.reinit);
+        EXPECT_EQ(engine.tracker.needTopUp, c.topUp);
+    }
+}
+
+// config.xml is not checked: the thresholds hold at both ends of int.
+TEST(FeaturePoints, ExtremeMinCornersCountDecidesWithoutOverflow)
+{
+    struct Case {
+        int minCornersCount;
+        bool reinit, topUp;
+    };
+    for (const Case& c : {Case{INT_MAX, true, true}, Case{INT_MIN, false, false}}) {
+        SCOPED_TRACE(c.minCornersCount);
+        PointEngine engine;
+        engine.tracker.minCornersCount = c.minCornersCount;
+        engine.addPoint(30, 30, 31, 30);
+        engine.update();
         EXPECT_EQ(engine.tracker.needReinit, c.reinit);
         EXPECT_EQ(engine.tracker.needTopUp, c.topUp);
     }

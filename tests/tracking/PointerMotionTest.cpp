@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <limits>
+
 namespace {
 
 struct MotionEngine {
@@ -105,6 +109,36 @@ TEST(PointerMotion, ChangedEwmaAlphaTakesEffectAtOnce)
     engine.tracker.ewmaAlpha = 1.0;
     engine.tracker.updatePointerTarget({0.52f, 0.0f}, 120);
     EXPECT_EQ(engine.tracker.stepX, 10);
+}
+
+// Settings files are not validated: a step from an absurd gain stops at int's end, NaN gives
+// none, and the target still ends on the screen.
+TEST(PointerMotion, AbsurdSettingsGiveABoundedStep)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        float horSensitivity;
+        double ewmaAlpha;
+        int stepX;
+        int targetX;
+    } cases[] = {
+        {"NaN sensitivity", nan, 0.6, 0, 960},
+        {"huge sensitivity", 1e30f, 0.6, INT_MAX, 1920},
+        {"huge negative sensitivity", -1e30f, 0.6, INT_MIN, 0},
+        {"NaN smoothing", 1.5f, std::nan(""), 0, 960},
+    };
+    for (const Case& c : cases) {
+        MotionEngine engine;
+        engine.tracker.horSensitivity = c.horSensitivity;
+        engine.tracker.ewmaAlpha = c.ewmaAlpha;
+        engine.platform.pointer = {960, 540};
+        engine.tracker.motionMagnitude = 1.0f;
+        engine.tracker.updatePointerTarget({2.0f, -1.0f}, 120);
+        engine.tracker.updatePointerTarget({2.0f, -1.0f}, 120);  // the smoothing works on the second
+        EXPECT_EQ(engine.tracker.stepX, c.stepX) << c.name;
+        EXPECT_EQ(engine.tracker.targetX, c.targetX) << c.name;
+    }
 }
 
 TEST(PointerMotion, MagnitudeIsMeasuredAfterTheStep)
