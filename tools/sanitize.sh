@@ -25,7 +25,10 @@ case $mode in
     build=$root/build-tsan
     option=-DTEVRONA_TSAN=ON
     targets="tracking_tests app_tests"
-    select=(-R '^(ThreeThreads|TrackingRun|LostCamera)\.')
+    select=(-R '^(ThreeThreads|TrackingRun|LostCamera|NoMouseObserver)\.')
+    # The main-window tests' suppressions (Qt, FFmpeg, GLib: uninstrumented; reasons in the
+    # file); the tracking tests set their own.
+    export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$root/tests/app/tsan.supp halt_on_error=1}
     ;;
   *)
     echo "unknown mode: $mode" >&2
