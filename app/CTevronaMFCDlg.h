@@ -24,6 +24,7 @@
 class FaceTracker;
 class MouseDialog;
 class OptionBridge;
+class CaptionPointerWatch;
 class OptionsDlg;
 class PreviewBox;
 class QCheckBox;
@@ -144,6 +145,7 @@ private:
     std::map<int, std::unique_ptr<QTimer>> timers;
     std::optional<QSize> ownResize;  // a resize we asked for, not the user's
     bool shutdownDone = false;
+    CaptionPointerWatch* captionWatch = nullptr;  // owned by this window
     bool trackingLoopRunning = false;
     std::thread cursorMoverThread;
     std::thread faceDetectorThread;

@@ -109,7 +109,7 @@ std::string CTevronaMFCDlg::getProgramFolder() { return platform.programFolder()
 bool CTevronaMFCDlg::OnInitDialog()
 {
     programFolder = getProgramFolder();
-    new CaptionPointerWatch(this, mouseDialog->overMainCaption);
+    captionWatch = new CaptionPointerWatch(this, mouseDialog->overMainCaption);
     LoadConfig(*faceTracker, *mouseDialog, *this, programFolder, platform);
     if (!enableMultithreading)
         cv::setNumThreads(1);
@@ -280,6 +280,11 @@ void CTevronaMFCDlg::shutDown()
     faceTracker->camera.release();
     platform.stopMouseObserver();
     platform.destroyPreview();
+    // The MouseDialog is destroyed before the windows, which still hide after this.
+    if (captionWatch)
+        captionWatch->stop();
+    if (optionsWindow)
+        optionsWindow->captionWatch->stop();
 }
 
 void CTevronaMFCDlg::joinWorkers()

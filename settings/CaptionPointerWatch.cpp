@@ -12,6 +12,12 @@ CaptionPointerWatch::CaptionPointerWatch(QWidget* window, bool& overCaption)
     window->installEventFilter(this);
 }
 
+void CaptionPointerWatch::stop()
+{
+    timer.stop();
+    window->removeEventFilter(this);
+}
+
 bool CaptionPointerWatch::eventFilter(QObject*, QEvent* event)
 {
     if (event->type() == QEvent::Show) {

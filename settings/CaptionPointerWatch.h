@@ -12,6 +12,8 @@ class QWidget;
 class CaptionPointerWatch : public QObject {
 public:
     CaptionPointerWatch(QWidget* window, bool& overCaption);
+    // Stops for good: at shutdown the flag's owner goes before the windows do.
+    void stop();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

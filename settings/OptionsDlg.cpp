@@ -87,7 +87,7 @@ OptionsDlg::OptionsDlg(MessageSink mainWindow, MouseDialog& mouseDialog, Platfor
     connect(okButton, &QPushButton::clicked, this, &QDialog::accept);  // the live values stay
     connect(applyButton, &QPushButton::clicked, this, [this] { OnApply(); });
     connect(cancelButton, &QPushButton::clicked, this, &OptionsDlg::reject);
-    new CaptionPointerWatch(this, mouseDialog.overOptionsCaption);
+    captionWatch = new CaptionPointerWatch(this, mouseDialog.overOptionsCaption);
 }
 
 void OptionsDlg::applyLanguageTexts(const std::array<std::string, LanguageTable::textCount>& texts)

@@ -19,6 +19,8 @@ class Platform;
 class QPushButton;
 class QTabWidget;
 
+class CaptionPointerWatch;
+
 class OptionsDlg : public QDialog {
 public:
     OptionsDlg(MessageSink mainWindow, MouseDialog& mouseDialog, Platform& platform, QWidget* parent);
@@ -33,6 +35,7 @@ public:
     QPushButton* okButton;      // 1
     QPushButton* applyButton;   // 1002
     QPushButton* cancelButton;  // 2
+    CaptionPointerWatch* captionWatch;
 
     // Puts a language's texts (index 1-32) onto the controls and the slider prefixes.
     void applyLanguageTexts(const std::array<std::string, LanguageTable::textCount>& texts);

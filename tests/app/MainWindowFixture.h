@@ -35,6 +35,9 @@ protected:
 
     void TearDown() override
     {
+        // End as the program does: the window shuts down before the engine objects go.
+        if (window && !window->programFolder.empty())
+            window->OnExit();
         if (window)
             window->joinWorkers();
         tracker.reset();

@@ -89,3 +89,17 @@ TEST_F(Messages, HeadDragMovesTheOptionsWindowToo)
     EXPECT_EQ(window->optionsWindow->frameGeometry().topLeft(), before + QPoint(7, 5));
     EXPECT_EQ(window->frameGeometry().topLeft(), QPoint(600, 300));
 }
+
+TEST_F(Messages, CaptionWatchesStopWritingAtShutdown)
+{
+    window->OnOptions();
+    window->OnExit();
+    // The MouseDialog is destroyed before the windows; they must not write into it then.
+    mouse->overMainCaption = true;
+    mouse->overOptionsCaption = true;
+    window->show();
+    window->hide();
+    window->optionsWindow->hide();
+    EXPECT_TRUE(mouse->overMainCaption);
+    EXPECT_TRUE(mouse->overOptionsCaption);
+}
