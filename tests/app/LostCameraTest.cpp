@@ -2,25 +2,16 @@
 // --camera source: the run ends when the frames run out, and a later Start resumes it.
 #include "MainWindowFixture.h"
 
-#include <facesim/facesim.hpp>
-#include <opencv2/imgcodecs.hpp>
-
 namespace {
 class LostCamera : public MainWindowFixture {
 protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        std::filesystem::copy_file(LANDMARK_MODEL, folder / "lbfmodel.yaml",
-                                   std::filesystem::copy_options::overwrite_existing);
-        writeDefaultConfig();
-        std::filesystem::create_directories(folder / "frames");
-        facesim::Simulator simulator(0, facesim::builtInScript("still:1"), {640, 480}, 30.0);
-        for (int i = 0; i < frameCount; ++i)
-            cv::imwrite((folder / "frames" / cv::format("%04d.png", i)).string(), simulator.frame(i).image);
+        writeSimulatedRun(facesim::builtInScript("still:1"), frameCount);
         start();
         platform.messages.clear();
-        window->cameraSource = (folder / "frames" / "%04d.png").string();
+        window->cameraSource = simulatedCamera();
     }
 
     static constexpr int frameCount = 12;

@@ -9,6 +9,9 @@
 #include "PreviewBox.h"
 #include "VirtualPlatform.h"
 
+#include <facesim/facesim.hpp>
+#include <opencv2/imgcodecs.hpp>
+
 #include <QPushButton>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -61,6 +64,23 @@ protected:
     {
         writeConfig([](FaceTracker&, MouseDialog&, MainWindowSettings&) {});
     }
+
+    // For a whole tracking run: the real landmark model, a default config.xml and the
+    // frames of a simulated face (the first `limit`, or all) as an image sequence.
+    // Returns the number of frames; simulatedCamera() names them as a --camera source.
+    int writeSimulatedRun(const facesim::Script& script, int limit = 0)
+    {
+        std::filesystem::copy_file(LANDMARK_MODEL, folder / "lbfmodel.yaml",
+                                   std::filesystem::copy_options::overwrite_existing);
+        writeDefaultConfig();
+        std::filesystem::create_directories(folder / "frames");
+        facesim::Simulator simulator(0, script, {640, 480}, 30.0);
+        const int frames = limit > 0 ? limit : simulator.frameCount();
+        for (int i = 0; i < frames; ++i)
+            cv::imwrite((folder / "frames" / cv::format("%04d.png", i)).string(), simulator.frame(i).image);
+        return frames;
+    }
+    std::string simulatedCamera() const { return (folder / "frames" / "%04d.png").string(); }
 
     // Constructs and links the objects in the start routine's order.
     void create()

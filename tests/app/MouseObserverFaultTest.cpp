@@ -2,9 +2,6 @@
 // and the head still moves the pointer, only without the pause.
 #include "MainWindowFixture.h"
 
-#include <facesim/facesim.hpp>
-#include <opencv2/imgcodecs.hpp>
-
 #include <sstream>
 
 namespace {
@@ -13,20 +10,13 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        std::filesystem::copy_file(LANDMARK_MODEL, folder / "lbfmodel.yaml",
-                                   std::filesystem::copy_options::overwrite_existing);
-        writeDefaultConfig();
         // Still for the first half second, then 60 pixels to the right.
         std::istringstream motion("width 220\n0 0 0 1 0 0 1\n0.5 0 0 1 0 0 1\n1.5 60 0 1 0 0 1\n");
-        facesim::Simulator simulator(0, facesim::parseScript(motion), {640, 480}, 30.0);
-        std::filesystem::create_directories(folder / "frames");
-        for (int i = 0; i < simulator.frameCount(); ++i)
-            cv::imwrite((folder / "frames" / cv::format("%04d.png", i)).string(), simulator.frame(i).image);
-        frameCount = simulator.frameCount();
+        frameCount = writeSimulatedRun(facesim::parseScript(motion));
         platform.observerAvailable = false;
         start();
         platform.messages.clear();
-        window->cameraSource = (folder / "frames" / "%04d.png").string();
+        window->cameraSource = simulatedCamera();
     }
 
     int frameCount = 0;
