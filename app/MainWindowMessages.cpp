@@ -65,6 +65,8 @@ void CTevronaMFCDlg::SetTimer(int id, int milliseconds)
     auto& timer = timers[id];
     if (!timer) {
         timer = std::make_unique<QTimer>();
+        // Qt's default coarse timers may fire up to 5% early; a pause must last its full length.
+        timer->setTimerType(Qt::PreciseTimer);
         connect(timer.get(), &QTimer::timeout, this, [this, id] { OnTimer(id); });
     }
     timer->start(milliseconds);

@@ -142,19 +142,20 @@ void measureLatency(Figures& f)
     }
     const auto taken = camera.takenAt();
     for (int step = 3; step <= steps; ++step) {  // the first jumps fall in the face search
-        const size_t frame = static_cast<size_t>(step * period);
-        if (frame >= taken.size())
+        // The first frame of the new pose that the program took (a late reader misses some).
+        const auto jump = std::find_if(taken.begin(), taken.end(), [&](const auto& t) { return t.frame >= step * period; });
+        if (jump == taken.end())
             break;
-        const auto at = std::find_if(track.begin(), track.end(), [&](const auto& s) { return s.first >= taken[frame]; });
+        const auto at = std::find_if(track.begin(), track.end(), [&](const auto& s) { return s.first >= jump->at; });
         if (at == track.end())
             break;
         const auto moved = std::find_if(at, track.end(), [&](const auto& s) {
-            return !(s.second == at->second) && s.first - taken[frame] < 1s;
+            return !(s.second == at->second) && s.first - jump->at < 1s;
         });
-        if (moved == track.end() || moved->first - taken[frame] >= 1s)
+        if (moved == track.end() || moved->first - jump->at >= 1s)
             ++f.latencyMissed;
         else
-            f.latencies.push_back(seconds(moved->first - taken[frame]) * 1000.0);
+            f.latencies.push_back(seconds(moved->first - jump->at) * 1000.0);
     }
 }
 

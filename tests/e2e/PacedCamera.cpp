@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <stdexcept>
 #include <string>
@@ -44,7 +45,7 @@ PacedCamera::~PacedCamera()
     writer.join();
 }
 
-std::vector<PacedCamera::Clock::time_point> PacedCamera::takenAt() const
+std::vector<PacedCamera::Taken> PacedCamera::takenAt() const
 {
     std::lock_guard guard(lock);
     return taken;
@@ -65,17 +66,18 @@ void PacedCamera::run()
                                + " F" + std::to_string(static_cast<int>(fps * 1000)) + ":1000 Ip A1:1 C420jpeg\n";
     bool open = writeAll(fd, header.data(), header.size());
     const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
-    auto due = Clock::now();
+    const auto start = Clock::now();
     cv::Mat yuv;
-    for (int i = 0; open && !stopping && i < frameCount; ++i) {
+    for (int i = 0; open && !stopping && i < frameCount;) {
         cv::cvtColor(i == 0 ? first : frame(i), yuv, cv::COLOR_BGR2YUV_I420);
-        std::this_thread::sleep_until(due);
+        std::this_thread::sleep_until(start + i * period);
         open = writeAll(fd, "FRAME\n", 6) && writeAll(fd, yuv.data, yuv.total() * yuv.elemSize());
+        const auto now = Clock::now();
         if (open) {
             std::lock_guard guard(lock);
-            taken.push_back(Clock::now());
+            taken.push_back({i, now});
         }
-        due += period;
+        i = std::max(i + 1, static_cast<int>((now - start) / period));
     }
     close(fd);
 }

@@ -1,5 +1,7 @@
 #include "Scenario.h"
 
+#include <opencv2/videoio.hpp>
+
 #include <cmath>
 #include <iostream>
 #include <map>
@@ -22,6 +24,30 @@ void Scenario::launch(const std::string& camera, bool waitForWindow)
     if (!window)
         throw std::runtime_error("the main window did not appear");
     mainWindow = *window;
+}
+
+std::string Scenario::liveCamera(const std::string& video)
+{
+    // Read forward only: the frames the camera drops are skipped over.
+    struct Reader {
+        cv::VideoCapture capture;
+        int read = 0;
+        cv::Mat current;
+    };
+    auto reader = std::make_shared<Reader>();
+    reader->capture.open(video);
+    const auto frames = static_cast<int>(reader->capture.get(cv::CAP_PROP_FRAME_COUNT));
+    if (!reader->capture.isOpened() || frames <= 0)
+        throw std::runtime_error("cannot read video " + video);
+    camera = std::make_unique<PacedCamera>(
+        tevrona.scratch() / "camera.y4m",
+        [reader](int i) {
+            while (reader->read <= i && reader->capture.read(reader->current))
+                ++reader->read;
+            return reader->current;
+        },
+        frames);
+    return camera->path();
 }
 
 std::optional<ScreenWindow> Scenario::waitForTracking(std::chrono::milliseconds timeout)

@@ -3,6 +3,7 @@
 // tevrona in a program folder of its own.
 
 #include "Desktop.h"
+#include "PacedCamera.h"
 #include "Tevrona.h"
 #include "Xvfb.h"
 
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <string>
@@ -27,6 +29,9 @@ protected:
     // Starts tevrona with this camera source; then waits for its main window, unless a
     // message box is expected first.
     void launch(const std::string& camera, bool waitForWindow = true);
+    // A camera playing this video in real time, as a webcam shows the scene: for scenarios
+    // whose clicks depend on how long the head holds still or smiles.
+    std::string liveCamera(const std::string& video);
     // The launch countdown starts tracking by itself; the follower window then shows.
     std::optional<ScreenWindow> waitForTracking(std::chrono::milliseconds timeout = 25s);
     // Clicks a button of the main window's toolbar (by its template text) with the physical mouse.
@@ -38,6 +43,7 @@ protected:
                                              const std::function<bool()>& stop = {});
     void TearDown() override;
 
+    std::unique_ptr<PacedCamera> camera;  // outlives tevrona, whose exit ends its stream
     Xvfb xvfb;
     Desktop desktop{xvfb.display()};
     Tevrona tevrona{xvfb.display()};

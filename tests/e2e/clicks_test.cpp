@@ -83,7 +83,7 @@ TEST_P(DwellClick, HoldingStillClicksAtThePointerOncePerDwellCycle)
     const DwellCase& c = GetParam();
     tevrona.writeConfig({{"detectDwellFlag", "1"}, {"detectSmileGeoFlag", "0"},
                          {"mouseClick", std::to_string(c.mouseClick)}});
-    launch(video("dwell.avi"));
+    launch(liveCamera(video("dwell.avi")));
     const auto targets = padRightOfPointer();
     ASSERT_TRUE(waitForTracking());
 
@@ -139,7 +139,7 @@ TEST_P(SmileClick, OnlyASmileOfTheRightLengthClicks)
 {
     tevrona.writeConfig({{"detectDwellFlag", "0"}, {"detectSmileGeoFlag", "1"}, {"detectSmileAIFlag", "0"},
                          {"mouseClick", "0"}});
-    launch(video(GetParam().video));
+    launch(liveCamera(video(GetParam().video)));
     const auto targets = padUnderPointer();
     ASSERT_TRUE(waitForTracking());
     // The whole video, to its end.
@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(Lengths, SmileClick,
 TEST_F(ClickScenario, TwoDwellClicksDragAnItem)
 {
     tevrona.writeConfig({{"detectDwellFlag", "1"}, {"detectSmileGeoFlag", "0"}, {"mouseClick", "3"}});
-    launch(video("drag.avi"));
+    launch(liveCamera(video("drag.avi")));
     const Rect item{40, besideMainWindow().height / 2 - 20, 40, 40};
     const auto targets = padWithItem(item);
     ASSERT_TRUE(waitForTracking());

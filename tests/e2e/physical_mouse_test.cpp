@@ -18,11 +18,12 @@ TEST_F(Scenario, PhysicalMousePausesHeadControlAndTheHeadResumesFromThere)
     // The hand moves the mouse elsewhere.
     const Rect screen = desktop.screen();
     const Point hand{screen.width / 5, screen.height * 4 / 5};
+    auto movedAt = std::chrono::steady_clock::now();
     for (int step = 5; step >= 0; --step) {  // a short stroke, as a hand makes
-        desktop.physicalMoveTo({hand.x - 10 * step, hand.y});
         std::this_thread::sleep_for(30ms);
+        desktop.physicalMoveTo({hand.x - 10 * step, hand.y});
+        movedAt = std::chrono::steady_clock::now();
     }
-    const auto movedAt = std::chrono::steady_clock::now();
     EXPECT_TRUE(eventually([&] { return !desktop.follower(); }, 1s)) << "the follower stays during the pause";
 
     // It stays there for the pause.
