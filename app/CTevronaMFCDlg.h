@@ -9,12 +9,15 @@
 #include "MainWindowSettings.h"
 #include "Platform.h"
 
+#include <opencv2/face.hpp>
+
 #include <QDialog>
 #include <QRect>
 #include <QString>
 
 #include <atomic>
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -70,6 +73,8 @@ public:
     void collapsePreview();
     void expandPreview();
     void loadModels();
+    // Takes the landmark model once loaded, waiting for it if need be; reports a failed load.
+    void finishLandmarkModelLoad();
     void OnExit();
     void joinWorkers();
 
@@ -138,7 +143,6 @@ private:
     void cancelCountdown(const QString& caption);
     void dragWindow(QWidget* window);
 
-
     std::map<int, QPushButton*> buttons;
     QCheckBox* countdownCheck = nullptr;
     PreviewBox* preview = nullptr;
@@ -149,4 +153,6 @@ private:
     bool trackingLoopRunning = false;
     std::thread cursorMoverThread;
     std::thread faceDetectorThread;
+    // The landmark model being loaded; its end is waited for when the window goes.
+    std::future<cv::Ptr<cv::face::FacemarkLBF>> landmarkModelLoad;
 };

@@ -186,13 +186,28 @@ void CTevronaMFCDlg::loadModels()
         platform.messageBox("Please, add haarcascade_smile.xml file to the programm folder");
         return;
     }
-    tracker.facemark = cv::face::FacemarkLBF::create(cv::face::FacemarkLBF::Params());
-    try {
-        tracker.facemark->loadModel(programFolder + "lbfmodel.yaml");
-        tracker.facemarkLoaded = !tracker.facemark->empty();
-    } catch (const cv::Exception&) {
-        tracker.facemarkLoaded = false;
-    }
+    // Parsing the landmark model takes most of a second: it runs beside the first paint, and
+    // whatever needs the model (the Start command) waits for it.
+    landmarkModelLoad = std::async(std::launch::async, [path = programFolder + "lbfmodel.yaml"] {
+        auto facemark = cv::face::FacemarkLBF::create(cv::face::FacemarkLBF::Params());
+        try {
+            facemark->loadModel(path);
+        } catch (const cv::Exception&) {
+            return cv::Ptr<cv::face::FacemarkLBF>();
+        }
+        return facemark->empty() ? cv::Ptr<cv::face::FacemarkLBF>() : facemark;
+    });
+    // Runs only if the window still exists.
+    QMetaObject::invokeMethod(this, [this] { finishLandmarkModelLoad(); }, Qt::QueuedConnection);
+}
+
+void CTevronaMFCDlg::finishLandmarkModelLoad()
+{
+    if (!landmarkModelLoad.valid())
+        return;
+    FaceTracker& tracker = *faceTracker;
+    tracker.facemark = landmarkModelLoad.get();
+    tracker.facemarkLoaded = !tracker.facemark.empty();
     if (!tracker.facemarkLoaded)
         platform.messageBox("Please, add lbfmodel.yaml file to the programm folder");
 }

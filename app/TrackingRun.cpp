@@ -24,6 +24,7 @@ void observeMouse(Platform& platform, std::function<void(const MouseActivity&)> 
 void CTevronaMFCDlg::OnStartStop()
 {
     cancelCountdown(QStringLiteral("Start"));
+    finishLandmarkModelLoad();
     FaceTracker& tracker = *faceTracker;
     if (!tracker.faceCascadeLoaded || !tracker.smileCascadeLoaded || !tracker.facemarkLoaded) {
         platform.messageBox("Please add the required files to the folder");

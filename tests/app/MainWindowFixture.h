@@ -99,6 +99,7 @@ protected:
     {
         create();
         window->OnInitDialog();
+        window->finishLandmarkModelLoad();  // what the window's first dispatched events do
         window->show();
     }
 

@@ -136,6 +136,7 @@ TEST_F(Startup, ModelsLoadUntilTheFirstFailureWithExactlyOneMessage)
         platform.messages.clear();
         create();
         EXPECT_TRUE(window->OnInitDialog());
+        window->finishLandmarkModelLoad();
         EXPECT_EQ(platform.messages, c.messages);
         EXPECT_EQ(tracker->faceCascadeLoaded, c.loaded[0]);
         EXPECT_EQ(tracker->smileCascadeLoaded, c.loaded[1]);
@@ -144,6 +145,34 @@ TEST_F(Startup, ModelsLoadUntilTheFirstFailureWithExactlyOneMessage)
         window.reset();
     }
     std::filesystem::remove_all(pristine);
+}
+
+// The landmark model loads beside the first paint: Start waits for it, and a window closed
+// meanwhile drops the result instead of reporting into a destroyed window.
+TEST_F(Startup, LandmarkModelLoadsBesideTheWindow)
+{
+    writeDefaultConfig();
+    create();
+    window->OnInitDialog();
+    window->cameraSource = (folder / "no such video.avi").string();
+    window->OnStartStop();
+    EXPECT_TRUE(tracker->facemarkLoaded);
+    EXPECT_FALSE(tracker->facemark.empty());
+    EXPECT_EQ(platform.messages, std::vector<std::string>{"Please connect your webcam"});
+
+    std::filesystem::remove(folder / "lbfmodel.yaml");
+    platform.messages.clear();
+    create();
+    window->OnInitDialog();
+    window.reset();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(platform.messages.empty());
+
+    create();
+    window->OnInitDialog();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !platform.messages.empty(); }, 10000));
+    EXPECT_EQ(platform.messages, std::vector<std::string>{"Please, add lbfmodel.yaml file to the programm folder"});
+    EXPECT_FALSE(tracker->facemarkLoaded);
 }
 
 TEST_F(Startup, CountdownCountsNineToZeroThenLaunches)
