@@ -65,12 +65,12 @@ void CTevronaMFCDlg::createControls()
         {1069, &CTevronaMFCDlg::OnKeyboard}, {1072, &CTevronaMFCDlg::OnTogglePreview},
         {1082, &CTevronaMFCDlg::OnWebPage}, {1, &CTevronaMFCDlg::OnExit},
     };
-    for (const ToolbarButton& spec : toolbar) {
+    for (const ToolbarButton& entry : toolbar) {
         auto* button = new QPushButton(this);
-        button->setGeometry(dluX(spec.x), 0, dluX(30), dluY(27));
-        button->setIconSize(spec.id == 1 ? ButtonImages::size(ButtonImage::Exit) : QSize(40, 40));
-        connect(button, &QPushButton::clicked, this, handlers.at(spec.id));
-        buttons[spec.id] = button;
+        button->setGeometry(dluX(entry.x), 0, dluX(30), dluY(27));
+        button->setIconSize(entry.id == 1 ? ButtonImages::size(ButtonImage::Exit) : QSize(40, 40));
+        connect(button, &QPushButton::clicked, this, handlers.at(entry.id));
+        buttons[entry.id] = button;
     }
     buttons.at(1)->setDefault(true);
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-const SliderSpec advancedSliders[] = {
+const SliderDefinition advancedSliders[] = {
     {1083, 1084, 2, 100, 10, 0.2f, 1, "Pause after touching a physical mouse: "},
     {1057, 1058, 1, 80, 100, 0.01f, 2, "Smoothing threshold: "},
     {1056, 1062, 10, 50, 10, 1.0f, 1, "Acceleration: "},
@@ -61,8 +61,8 @@ CAdvancedTab::CAdvancedTab(const MessageSink& mainWindow, Platform& platform, QW
       mainWindow(mainWindow),
       platform(platform)
 {
-    for (const SliderSpec& spec : advancedSliders)
-        sliders.push_back(std::make_unique<OptionSlider>(spec, mainWindow, this));
+    for (const SliderDefinition& definition : advancedSliders)
+        sliders.push_back(std::make_unique<OptionSlider>(definition, mainWindow, this));
     autostartBox->setChecked(IsAutostartRegistered());
 
     auto* page = new QVBoxLayout(this);

@@ -7,7 +7,7 @@
 
 namespace {
 
-const SliderSpec mainSliders[] = {
+const SliderDefinition mainSliders[] = {
     {1029, 1040, 3, 60, 10, 0.3f, 1, "Horizontal mouse speed (X): "},
     {1030, 1041, 3, 80, 10, 0.3f, 1, "Vertical mouse speed (Y): "},
     {1031, 1042, 60, 170, 1, 60, 0, "Smile angle (geometric): "},
@@ -29,8 +29,8 @@ CMainTab::CMainTab(const MessageSink& mainWindow, QWidget* parent)
       longClickHeading(headingLabel(1092, "Long click timing, (sec)", this)),
       dwellHeading(headingLabel(1089, "Dwell parameters", this))
 {
-    for (const SliderSpec& spec : mainSliders)
-        sliders.push_back(std::make_unique<OptionSlider>(spec, mainWindow, this));
+    for (const SliderDefinition& definition : mainSliders)
+        sliders.push_back(std::make_unique<OptionSlider>(definition, mainWindow, this));
 
     auto* page = new QVBoxLayout(this);
     page->addWidget(speedHeading);

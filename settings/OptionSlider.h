@@ -10,7 +10,7 @@ class QLabel;
 class QSlider;
 class QWidget;
 
-struct SliderSpec {
+struct SliderDefinition {
     int id;            // slider control id, sent as wParam
     int labelId;       // value label control id
     int minimum;       // range of positions
@@ -23,9 +23,9 @@ struct SliderSpec {
 
 class OptionSlider {
 public:
-    OptionSlider(const SliderSpec& spec, const MessageSink& mainWindow, QWidget* parent);
+    OptionSlider(const SliderDefinition& definition, const MessageSink& mainWindow, QWidget* parent);
 
-    const SliderSpec spec;
+    const SliderDefinition definition;
     QLabel* const label;
     QSlider* const slider;
     QString prefix;

@@ -26,7 +26,7 @@ void addSliderRow(QVBoxLayout* page, OptionSlider& slider)
 OptionSlider& findSlider(const std::vector<std::unique_ptr<OptionSlider>>& sliders, int id)
 {
     for (const auto& slider : sliders)
-        if (slider->spec.id == id)
+        if (slider->definition.id == id)
             return *slider;
     throw std::out_of_range("no slider " + std::to_string(id));
 }

@@ -217,9 +217,9 @@ void Desktop::physicalClick(int button)
 
 bool Desktop::screenshot(const std::filesystem::path& png)
 {
-    ProcessSpec spec;
-    spec.argv = {"/usr/bin/import", "-display", name, "-window", "root", png.string()};
-    ChildProcess import(spec);
+    ProcessCommand command;
+    command.argv = {"/usr/bin/import", "-display", name, "-window", "root", png.string()};
+    ChildProcess import(command);
     const auto code = import.waitExit(std::chrono::seconds(30));
     return code == 0 && std::filesystem::exists(png);
 }

@@ -28,21 +28,21 @@ TempDir::~TempDir()
     std::filesystem::remove_all(dir, error);
 }
 
-ChildProcess::ChildProcess(const ProcessSpec& spec)
+ChildProcess::ChildProcess(const ProcessCommand& command)
 {
     std::vector<std::string> envText;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
-        if (!spec.env.count(entry.substr(0, entry.find('='))))
+        if (!command.env.count(entry.substr(0, entry.find('='))))
             envText.push_back(entry);
     }
-    for (const auto& [key, value] : spec.env)
+    for (const auto& [key, value] : command.env)
         envText.push_back(key + "=" + value);
     std::vector<char*> envp, argv;
     for (auto& e : envText)
         envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::vector<std::string> args = spec.argv;
+    std::vector<std::string> args = command.argv;
     for (auto& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -57,18 +57,18 @@ ChildProcess::ChildProcess(const ProcessSpec& spec)
 
     // Child: only async-signal-safe calls from here on.
     setpgid(0, 0);
-    const int out = spec.output.empty() ? open("/dev/null", O_WRONLY)
-                                        : open(spec.output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
+    const int out = command.output.empty() ? open("/dev/null", O_WRONLY)
+                                        : open(command.output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
     dup2(out, 1);
     dup2(out, 2);
     const int in = open("/dev/null", O_RDONLY);
     dup2(in, 0);
     for (int fd = 3; fd < 1024; ++fd)
-        if (fd != spec.keepFd)
+        if (fd != command.keepFd)
             close(fd);
-    if (!spec.workDir.empty() && chdir(spec.workDir.c_str()) != 0)
+    if (!command.workDir.empty() && chdir(command.workDir.c_str()) != 0)
         _exit(126);
-    if (spec.user && (setgid(*spec.user) != 0 || setuid(*spec.user) != 0))
+    if (command.user && (setgid(*command.user) != 0 || setuid(*command.user) != 0))
         _exit(126);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);

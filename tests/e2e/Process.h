@@ -24,7 +24,7 @@ private:
     std::filesystem::path dir;
 };
 
-struct ProcessSpec {
+struct ProcessCommand {
     std::vector<std::string> argv;
     std::map<std::string, std::string> env;  // added to (or replacing in) the harness's environment
     std::filesystem::path workDir;           // empty: the harness's
@@ -35,7 +35,7 @@ struct ProcessSpec {
 
 class ChildProcess {
 public:
-    explicit ChildProcess(const ProcessSpec& spec);
+    explicit ChildProcess(const ProcessCommand& command);
     ~ChildProcess();  // stops it if still running
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

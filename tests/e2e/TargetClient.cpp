@@ -6,19 +6,19 @@
 
 TargetClient::TargetClient(const std::string& display, const std::vector<Target>& targets, std::optional<Rect> item)
 {
-    ProcessSpec spec;
-    spec.argv = {TEVRONA_E2E_TARGET_CLIENT, "--log", (dir.path() / "events.log").string()};
+    ProcessCommand command;
+    command.argv = {TEVRONA_E2E_TARGET_CLIENT, "--log", (dir.path() / "events.log").string()};
     for (const Target& t : targets)
         for (const std::string& arg : {std::string("--target"), t.name, std::to_string(t.rect.x), std::to_string(t.rect.y),
                                        std::to_string(t.rect.width), std::to_string(t.rect.height)})
-            spec.argv.push_back(arg);
+            command.argv.push_back(arg);
     if (item)
         for (const std::string& arg : {std::string("--item"), std::to_string(item->x), std::to_string(item->y),
                                        std::to_string(item->width)})
-            spec.argv.push_back(arg);
-    spec.env = {{"DISPLAY", display}};
-    spec.output = dir.path() / "output.log";
-    client = std::make_unique<ChildProcess>(spec);
+            command.argv.push_back(arg);
+    command.env = {{"DISPLAY", display}};
+    command.output = dir.path() / "output.log";
+    client = std::make_unique<ChildProcess>(command);
     const auto ready = [this] {
         std::ifstream log(dir.path() / "events.log");
         std::string first;

@@ -96,20 +96,20 @@ void Tevrona::makeFolderReadOnly()
 
 void Tevrona::start(const std::vector<std::string>& arguments)
 {
-    ProcessSpec spec;
-    spec.argv = {(programFolder / "tevrona").string()};
-    spec.argv.insert(spec.argv.end(), arguments.begin(), arguments.end());
-    spec.env = {{"DISPLAY", display},
+    ProcessCommand command;
+    command.argv = {(programFolder / "tevrona").string()};
+    command.argv.insert(command.argv.end(), arguments.begin(), arguments.end());
+    command.env = {{"DISPLAY", display},
                 {"HOME", root.path().string()},
                 {"XDG_CONFIG_HOME", (root.path() / "config").string()},
                 {"XDG_RUNTIME_DIR", (root.path() / "runtime").string()},
                 {"TEVRONA_MESSAGE_LOG", (root.path() / "messages.log").string()},
                 {"QT_QPA_PLATFORM", "xcb"},
                 {"SDL_AUDIODRIVER", "dummy"}};
-    spec.workDir = programFolder;  // the click sound is opened from the current folder
-    spec.output = root.path() / "output.log";
-    spec.user = user;
-    child = std::make_unique<ChildProcess>(spec);
+    command.workDir = programFolder;  // the click sound is opened from the current folder
+    command.output = root.path() / "output.log";
+    command.user = user;
+    child = std::make_unique<ChildProcess>(command);
 }
 
 std::string Tevrona::output() const { return readFile(root.path() / "output.log"); }

@@ -12,11 +12,11 @@ Xvfb::Xvfb(const std::string& screen)
         throw std::runtime_error("pipe failed");
     // -displayfd: Xvfb takes the first free display and writes its number when it is ready.
     // -noreset: it would reset whenever its last client leaves.
-    ProcessSpec spec;
-    spec.argv = {"/usr/bin/Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", screen,
+    ProcessCommand command;
+    command.argv = {"/usr/bin/Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", screen,
                  "-nolisten", "tcp", "-noreset"};
-    spec.keepFd = pipeFds[1];
-    server = std::make_unique<ChildProcess>(spec);
+    command.keepFd = pipeFds[1];
+    server = std::make_unique<ChildProcess>(command);
     close(pipeFds[1]);
 
     std::string number;
