@@ -17,8 +17,12 @@ case $mode in
     # The test programs of every component; the end-to-end ones drive the plain binary.
     targets="tracking_tests settings_tests options_tests actuation_tests sdl_audio_tests follower_widget_tests
              app_tests smile_tests smile_scenario_tests images_test facesim_tests lbfmodel_test"
-    select=(-LE e2e)
+    select=(-LE e2e -E '_NOT_BUILT$')
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:detect_stack_use_after_return=1:strict_init_order=1}
+    export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_suppressions=0}
+    # OpenCV probes gPhoto2 (still cameras on USB) at every camera open, and gPhoto2's port
+    # drivers leak on each probe; no webcam goes through it.
+    export OPENCV_VIDEOIO_PRIORITY_GPHOTO2=0
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
     ;;
   tsan)
@@ -43,4 +47,4 @@ export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 chmod 700 "$XDG_RUNTIME_DIR"
 # Tests that need a display use the one xvfb-run provides.
 exec xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp -noreset" \
-  ctest --test-dir "$build" --output-on-failure "${select[@]}" "$@"
+  ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "${select[@]}" "$@"

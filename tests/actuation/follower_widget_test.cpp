@@ -55,6 +55,9 @@ struct PieCase {
     std::vector<bool> coloured;
 };
 
+// Stable test names, not a byte dump.
+void PrintTo(const PieCase& c, std::ostream* out) { *out << "progress " << c.progress; }
+
 class PieAtProgress : public FollowerPaint, public ::testing::WithParamInterface<PieCase> {};
 
 TEST_P(PieAtProgress, EmptiesClockwiseFromThreeOClock)
