@@ -3,7 +3,8 @@
 #   tools/sanitize.sh asan   AddressSanitizer + UndefinedBehaviorSanitizer (build-asan) over every
 #                            test except the end-to-end ones (ctest -LE e2e)
 #   tools/sanitize.sh tsan   ThreadSanitizer (build-tsan) over the runs that have the frame loop,
-#                            the face detector thread and the cursor mover going at once
+#                            the face detector thread and the cursor mover going at once, and
+#                            the start-up with its landmark-model loader
 # Extra arguments go to ctest. Any report fails the test it happens in.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -29,7 +30,7 @@ case $mode in
     build=$root/build-tsan
     option=-DTEVRONA_TSAN=ON
     targets="tracking_tests app_tests"
-    select=(-R '^(ThreeThreads|TrackingRun|LostCamera|NoMouseObserver)\.')
+    select=(-R '^(ThreeThreads|TrackingRun|LostCamera|NoMouseObserver|Startup)\.')
     # The main-window tests' suppressions (Qt, FFmpeg, GLib: uninstrumented; reasons in the
     # file); the tracking tests set their own.
     export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$root/tests/app/tsan.supp halt_on_error=1}
