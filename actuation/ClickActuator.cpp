@@ -80,3 +80,11 @@ void MouseDialog::performClick()
         break;
     }
 }
+
+void MouseDialog::releaseDragPress()
+{
+    if (dragButtonUp || mainWindowDrag || optionsWindowDrag)
+        return;
+    dragButtonUp = true;
+    platform.sendMouseEvent(MOUSEEVENTF_LEFTUP, 0, 0);
+}

@@ -44,7 +44,7 @@ void MouseDialog::loadClickSound()
 {
     // Any failure leaves the program without a click sound for this run, silently.
     audioReady = false;
-    std::ifstream file("click.wav", std::ios::binary);
+    std::ifstream file(platform.fileLocations().dataFolder + "click.wav", std::ios::binary);
     if (!file)
         return;
 

@@ -32,6 +32,9 @@ public:
     // Operations, one file each (named after the file).
     // ClickActuator.cpp
     void performClick();
+    // Ends a drag whose press we injected and still hold: the X server would keep the
+    // button down after the program is gone.
+    void releaseDragPress();
     // MouseDialog.cpp: the window's set-up, once its platform window exists.
     void OnInitDialog();
     // ClickTiming.cpp

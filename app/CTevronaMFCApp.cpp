@@ -5,15 +5,44 @@
 #include "DesktopPlatform.h"
 #include "FaceTracker.h"
 #include "MouseDialog.h"
+#include "SessionEnd.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QLockFile>
 
+#include <cstdio>
 #include <memory>
+
+namespace {
+// Two instances would both move the pointer, and the later exit would overwrite the other's
+// settings. The lock lives beside config.xml, which the running instance owns; a lock left by
+// a process that is gone (killed, crashed) is taken over.
+bool anotherInstanceRuns(QLockFile& lock, const std::string& configFolder)
+{
+    QDir().mkpath(QString::fromStdString(configFolder));
+    lock.setStaleLockTime(0);  // only a lock whose process is gone is stale, never an old one
+    // A folder we cannot write gives no lock, but no other instance either: the save will say so.
+    return !lock.tryLock(0) && lock.error() == QLockFile::LockFailedError;
+}
+}  // namespace
 
 int CTevronaMFCApp::run(int argc, char** argv)
 {
+    // The pointer is moved and clicks are injected through X: our windows must be X windows
+    // too, also where the session would give the toolkit Wayland.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication application(argc, argv);
     DesktopPlatform platform;
+
+    const std::string configFolder = platform.fileLocations().configFolder;
+    QLockFile instanceLock(QString::fromStdString(configFolder + "tevrona.lock"));
+    if (anotherInstanceRuns(instanceLock, configFolder)) {
+        std::fprintf(stderr, "tevrona: Tevrona is already running.\n");
+        platform.messageBox("Tevrona is already running.");
+        return 1;
+    }
 
     auto mainWindow = std::make_unique<CTevronaMFCDlg>(platform);
     auto mouseDialog = std::make_unique<MouseDialog>(platform);
@@ -34,7 +63,19 @@ int CTevronaMFCApp::run(int argc, char** argv)
     platform.previewResize = [window = mainWindow.get()](int width, int height) { window->resizePreview(width, height); };
     platform.previewDestroy = [window = mainWindow.get()] { window->destroyPreview(); };
 
-    mainWindow->DoModal();
+    {
+        SessionEnd sessionEnd([&](SessionEnd::Ending ending) {
+            platform.interactive = false;
+            if (ending == SessionEnd::Ending::Signal) {
+                mainWindow->endSession();
+                return;
+            }
+            // The X connection is gone and the process ends inside this call.
+            mainWindow->shutDown();
+            mainWindow->joinWorkers();
+        });
+        mainWindow->DoModal();
+    }
 
     mainWindow->joinWorkers();
     platform.messageOwner = nullptr;

@@ -43,7 +43,7 @@ public:
     MouseDialog* mouseDialog = nullptr;  // not owned
     FaceTracker* faceTracker = nullptr;  // not owned
 
-    std::string programFolder;
+    FileLocations files;  // the program folder, split where an installed program keeps its files
     bool countdownActive = true;
     int countdownTicks = 0;
     QString countdownPrefix = QStringLiteral("Autostart ");
@@ -68,7 +68,6 @@ public:
     // Start-up and shutdown.
     int DoModal();
     bool OnInitDialog();
-    std::string getProgramFolder();
     void layOutPreview();
     void collapsePreview();
     void expandPreview();
@@ -76,6 +75,11 @@ public:
     // Takes the landmark model once loaded, waiting for it if need be; reports a failed load.
     void finishLandmarkModelLoad();
     void OnExit();
+    // The desktop session ends the program (a signal, logout): the steps of Exit, and no
+    // dialog left waiting for an answer.
+    void endSession();
+    // The same steps once more (only the first call acts), for a process that is ending now.
+    void shutDown();
     void joinWorkers();
 
     // Tracking run.
@@ -129,7 +133,6 @@ private:
     void showClickKind(ClickType kind);
     void redraw(std::initializer_list<int> ids);
     void resizeWindowFrame(QSize frameSize);
-    void shutDown();
 
     bool openCamera();
     void embedPreview();

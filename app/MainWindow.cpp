@@ -9,6 +9,7 @@
 #include "OptionsDlg.h"
 #include "PreviewBox.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QPushButton>
@@ -101,16 +102,17 @@ void CTevronaMFCDlg::redraw(std::initializer_list<int> ids)
 int CTevronaMFCDlg::DoModal()
 {
     OnInitDialog();
+    // The session may have ended the program while a start-up message box was open.
+    if (shutdownDone)
+        return result();
     return exec();
 }
 
-std::string CTevronaMFCDlg::getProgramFolder() { return platform.programFolder(); }
-
 bool CTevronaMFCDlg::OnInitDialog()
 {
-    programFolder = getProgramFolder();
+    files = platform.fileLocations();
     captionWatch = new CaptionPointerWatch(this, mouseDialog->overMainCaption);
-    LoadConfig(*faceTracker, *mouseDialog, *this, programFolder, platform);
+    LoadConfig(*faceTracker, *mouseDialog, *this, files.configFolder, platform);
     if (!enableMultithreading)
         cv::setNumThreads(1);
 
@@ -176,19 +178,19 @@ bool CTevronaMFCDlg::OnInitDialog()
 void CTevronaMFCDlg::loadModels()
 {
     FaceTracker& tracker = *faceTracker;
-    tracker.faceCascadeLoaded = tracker.faceCascade.load(programFolder + "haarcascade_frontalface_alt2.xml");
+    tracker.faceCascadeLoaded = tracker.faceCascade.load(files.cascadeFolder + "haarcascade_frontalface_alt2.xml");
     if (!tracker.faceCascadeLoaded) {
         platform.messageBox("Please, add haarcascade_frontalface_alt2.xml file to the programm folder");
         return;
     }
-    tracker.smileCascadeLoaded = tracker.smileCascade.load(programFolder + "haarcascade_smile.xml");
+    tracker.smileCascadeLoaded = tracker.smileCascade.load(files.cascadeFolder + "haarcascade_smile.xml");
     if (!tracker.smileCascadeLoaded) {
         platform.messageBox("Please, add haarcascade_smile.xml file to the programm folder");
         return;
     }
     // Parsing the landmark model takes most of a second: it runs beside the first paint, and
     // whatever needs the model (the Start command) waits for it.
-    landmarkModelLoad = std::async(std::launch::async, [path = programFolder + "lbfmodel.yaml"] {
+    landmarkModelLoad = std::async(std::launch::async, [path = files.dataFolder + "lbfmodel.yaml"] {
         auto facemark = cv::face::FacemarkLBF::create(cv::face::FacemarkLBF::Params());
         try {
             facemark->loadModel(path);
@@ -290,8 +292,9 @@ void CTevronaMFCDlg::shutDown()
     if (shutdownDone)
         return;
     shutdownDone = true;
-    SaveConfig(*faceTracker, *mouseDialog, *this, programFolder, platform);
+    SaveConfig(*faceTracker, *mouseDialog, *this, files.configFolder, platform);
     faceTracker->engineAlive = false;
+    mouseDialog->releaseDragPress();
     faceTracker->camera.release();
     platform.stopMouseObserver();
     platform.destroyPreview();
@@ -300,6 +303,18 @@ void CTevronaMFCDlg::shutDown()
         captionWatch->stop();
     if (optionsWindow)
         optionsWindow->captionWatch->stop();
+}
+
+void CTevronaMFCDlg::endSession()
+{
+    OnExit();
+    // Whatever still waits for the user runs an event loop of its own that would keep the
+    // program alive: a message box, the file dialog.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(window);
+        if (dialog && dialog != this && dialog->isVisible())
+            dialog->reject();
+    }
 }
 
 void CTevronaMFCDlg::joinWorkers()

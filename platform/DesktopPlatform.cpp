@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,18 +33,17 @@ std::string DesktopPlatform::executablePath()
     return std::filesystem::read_symlink("/proc/self/exe", error).string();
 }
 
-std::string DesktopPlatform::programFolder()
-{
-    const std::string exe = executablePath();
-    const auto cut = exe.find_last_of('/');
-    return (cut == std::string::npos ? exe : exe.substr(0, cut)) + "/";
-}
+FileLocations DesktopPlatform::fileLocations() { return locateFiles(executablePath()); }
 
 void DesktopPlatform::messageBox(const std::string& text)
 {
     // End-to-end tests read the texts from outside the process: one line per box.
     if (const char* log = std::getenv("TEVRONA_MESSAGE_LOG"))
         std::ofstream(log, std::ios::app) << text << std::endl;
+    if (!interactive) {
+        std::fprintf(stderr, "tevrona: %s\n", text.c_str());
+        return;
+    }
     QMessageBox box(QMessageBox::NoIcon, "tevrona", QString::fromStdString(text), QMessageBox::Ok, messageOwner);
     box.setTextFormat(Qt::PlainText);
     box.exec();

@@ -17,7 +17,7 @@ public:
     DesktopPlatform();
     ~DesktopPlatform() override;
 
-    std::string programFolder() override;
+    FileLocations fileLocations() override;
     std::string executablePath() override;
     void messageBox(const std::string& text) override;
     std::int64_t ticks() override;
@@ -46,6 +46,9 @@ public:
     std::function<void(int, int)> previewResize;
     std::function<void()> previewDestroy;
     QWidget* messageOwner = nullptr;
+    // Cleared when the session has ended the program: no one is left to answer a message
+    // box, so its text goes to stderr instead.
+    bool interactive = true;
 
 private:
     std::unique_ptr<X11Pointer> pointer;

@@ -1,12 +1,14 @@
 #include "MouseObserver.h"
 
+#include "XDisplay.h"
+
 #include <QSocketNotifier>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 
 MouseObserver::MouseObserver(std::function<void(const MouseActivity&)> callback)
-    : callback(std::move(callback)), display(XOpenDisplay(nullptr))
+    : callback(std::move(callback)), display(openXDisplay())
 {
     if (!display)
         return;

@@ -4,6 +4,8 @@
 // the follower window only through this interface, so they run headless with
 // VirtualPlatform in tests and with DesktopPlatform (X11 + Qt + SDL) for users.
 
+#include "FileLocations.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -62,8 +64,8 @@ class Platform {
 public:
     virtual ~Platform() = default;
 
-    // Folder of the running executable, "/"-separated and ending in "/".
-    virtual std::string programFolder() = 0;
+    // Where the data files, the cascades and config.xml are.
+    virtual FileLocations fileLocations() = 0;
     // Full path of the running executable.
     virtual std::string executablePath() = 0;
 

@@ -1,6 +1,6 @@
 #include "VirtualPlatform.h"
 
-std::string VirtualPlatform::programFolder() { return folder; }
+FileLocations VirtualPlatform::fileLocations() { return {folder, folder, folder}; }
 std::string VirtualPlatform::executablePath() { return exePath; }
 
 void VirtualPlatform::messageBox(const std::string& text) { messages.push_back(text); }

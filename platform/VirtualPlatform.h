@@ -16,7 +16,7 @@ public:
         bool operator==(const InjectedEvent&) const = default;
     };
 
-    std::string programFolder() override;
+    FileLocations fileLocations() override;
     std::string executablePath() override;
     void messageBox(const std::string& text) override;
     std::int64_t ticks() override;
@@ -47,7 +47,7 @@ public:
 
     // What the program did; read by tests. Guarded by `lock` where threads write.
     std::mutex lock;
-    std::string folder = "/tmp/";
+    std::string folder = "/tmp/";  // holds the data files, the cascades and config.xml
     std::string exePath = "/tmp/tevrona";
     std::vector<std::string> messages;
     std::int64_t clockTicks = 0;

@@ -1,11 +1,13 @@
 #include "X11Pointer.h"
 
+#include "XDisplay.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
 #include <cmath>
 
-X11Pointer::X11Pointer() : display(XOpenDisplay(nullptr)) {}
+X11Pointer::X11Pointer() : display(openXDisplay()) {}
 
 X11Pointer::~X11Pointer()
 {

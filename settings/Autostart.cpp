@@ -1,30 +1,15 @@
 #include "Autostart.h"
 
 #include "AtomicFile.h"
+#include "FileLocations.h"
 #include "Platform.h"
 #include "Utf.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <pwd.h>
 #include <unistd.h>
 
 namespace {
-
-std::string configHome()
-{
-    // A relative XDG_CONFIG_HOME is invalid and ignored.
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && xdg[0] == '/')
-        return xdg;
-    const char* home = std::getenv("HOME");
-    if (!home || !*home) {
-        const passwd* user = getpwuid(getuid());
-        home = user ? user->pw_dir : "";
-    }
-    return std::string(home) + "/.config";
-}
 
 bool isExecEscaped(char c) { return c == '"' || c == '`' || c == '$' || c == '\\'; }
 

@@ -73,7 +73,7 @@ void OptionBridge::onOptionChanged(std::uintptr_t controlId)
     case 1095: window.faceFrames = static_cast<int>(advancedValue(1095)) - 1; break;
     case 1017: window.needAutostart = advanced.autostart; break;
     case 1068:
-        LoadDefaultConfig(tracker, mouse, window, platform.programFolder(), platform);
+        LoadDefaultConfig(tracker, mouse, window, platform.fileLocations().dataFolder, platform);
         refreshOptionPages();
         break;
     case 1002: takeOptionSnapshot(); break;
@@ -89,7 +89,7 @@ void OptionBridge::restoreOptionSnapshot() { ::restoreOptionSnapshot(options.opt
 void OptionBridge::ApplyLanguage(int index)
 {
     LanguageTable::Update update;
-    if (!languageTable.read(platform.programFolder(), index, window.langNum, platform, update))
+    if (!languageTable.read(platform.fileLocations().dataFolder, index, window.langNum, platform, update))
         return;
     for (const std::string& name : update.newNames)
         options.advancedTab->languageList->addItem(QString::fromStdString(name));

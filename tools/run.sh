@@ -16,6 +16,4 @@ if [ "$#" -eq 0 ] && ! ls /dev/video* >/dev/null 2>&1; then
   fi
   set -- --camera "$PWD/$demo"
 fi
-# The click sound is read from the current folder, so start in the program folder.
-cd build/bin
-exec ./tevrona "$@"
+exec build/bin/tevrona "$@"

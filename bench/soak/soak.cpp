@@ -168,8 +168,8 @@ int main(int argc, char** argv)
     tracker.detectSmileAIFlag = true;
     tracker.stopped = false;
     platform.pointer = {platform.desktop.width / 2, platform.desktop.height / 2};
-    if (chdir(folder.c_str()) == 0)  // click.wav is opened from the current folder
-        mouseDialog.loadClickSound();
+    platform.folder = folder;
+    mouseDialog.loadClickSound();
 
     while (!std::filesystem::is_fifo(pipe))
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -147,6 +147,27 @@ TEST_F(ClickActuator, DragStartedOnACaptionDragsThatWindowWithoutInjecting)
     }
 }
 
+// At shutdown: a press we hold is let go once; a window drag or no drag injects nothing.
+TEST_F(ClickActuator, ReleasingTheDragPressLetsGoOnlyOfAPressWeHold)
+{
+    dialog.releaseDragPress();
+    EXPECT_TRUE(platform.timeline.empty());
+
+    dialog.clickType = ClickType::Drag;
+    dialog.performClick();
+    platform.timeline.clear();
+    dialog.releaseDragPress();
+    dialog.releaseDragPress();
+    EXPECT_EQ(platform.timeline, (Timeline{"event 0x4"}));
+    EXPECT_TRUE(dialog.dragButtonUp);
+
+    dialog.overMainCaption = true;
+    dialog.performClick();
+    platform.timeline.clear();
+    dialog.releaseDragPress();
+    EXPECT_TRUE(platform.timeline.empty());
+}
+
 TEST_F(ClickActuator, ChoosingAnotherKindMidDragLeavesTheNextDragClickAReleaseStep)
 {
     dialog.clickType = ClickType::Drag;

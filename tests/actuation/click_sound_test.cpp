@@ -47,11 +47,10 @@ Bytes wave(const std::vector<Bytes>& chunks, const char* form = "WAVE", const ch
 Bytes one(const char* id, const Bytes& body) { Bytes c; chunk(c, id, static_cast<std::uint32_t>(body.size()), body); return c; }
 Bytes claimed(const char* id, std::uint32_t size, const Bytes& body) { Bytes c; chunk(c, id, size, body); return c; }
 
-// Each case runs in its own folder holding click.wav (or nothing).
+// Each case has a data folder of its own holding click.wav (or nothing).
 class ClickSoundFile : public ::testing::Test {
 protected:
     std::filesystem::path folder;
-    std::filesystem::path previous = std::filesystem::current_path();
     RecordingPlatform platform;
     MouseDialog dialog{platform};
 
@@ -59,17 +58,14 @@ protected:
     {
         char name[] = "/tmp/click-sound-XXXXXX";
         folder = mkdtemp(name);
-        std::filesystem::current_path(folder);
+        platform.folder = folder.string() + "/";
     }
-    void TearDown() override
+    void TearDown() override { std::filesystem::remove_all(folder); }
+    void write(const Bytes& bytes, const std::filesystem::path& where)
     {
-        std::filesystem::current_path(previous);
-        std::filesystem::remove_all(folder);
+        std::ofstream(where / "click.wav", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
-    void write(const Bytes& bytes)
-    {
-        std::ofstream("click.wav", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    }
+    void write(const Bytes& bytes) { write(bytes, folder); }
 };
 
 struct FileCase {
@@ -136,15 +132,30 @@ TEST_F(ClickSoundFile, NoAudioDeviceMeansNoSound)
     EXPECT_FALSE(dialog.audioReady);
 }
 
+// Started at login or from a menu, the current folder is anything: it plays no part.
+TEST_F(ClickSoundFile, TheSoundComesFromTheDataFolderWhateverTheCurrentFolder)
+{
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::create_directory(folder / "elsewhere");
+    std::filesystem::current_path(folder / "elsewhere");
+    write(wave({one("fmt ", pcmFormat()), one("data", samples)}), folder / "elsewhere");
+    dialog.loadClickSound();
+    EXPECT_FALSE(dialog.audioReady) << "a click.wav in the current folder is not ours";
+    write(wave({one("fmt ", pcmFormat()), one("data", samples)}));
+    dialog.loadClickSound();
+    EXPECT_TRUE(dialog.audioReady);
+    std::filesystem::current_path(previous);
+}
+
 TEST_F(ClickSoundFile, TheShippedClickIsMonoPcmAt44100)
 {
-    std::filesystem::copy_file(TEVRONA_RESOURCES "/click.wav", "click.wav");
+    std::filesystem::copy_file(TEVRONA_RESOURCES "/click.wav", folder / "click.wav");
     dialog.loadClickSound();
     ASSERT_TRUE(dialog.audioReady);
     EXPECT_EQ(platform.audioFormat.formatTag, 1);
     EXPECT_EQ(platform.audioFormat.channels, 1);
     EXPECT_EQ(platform.audioFormat.samplesPerSecond, 44100);
-    EXPECT_EQ(dialog.soundBuffer.size(), std::filesystem::file_size("click.wav") - 44);
+    EXPECT_EQ(dialog.soundBuffer.size(), std::filesystem::file_size(folder / "click.wav") - 44);
 }
 
 TEST_F(ClickSoundFile, ExtensibleFormatUsesItsSubFormat)
@@ -166,7 +177,7 @@ TEST_F(ClickSoundFile, TheFileIsReadOnceAndEachClickQueuesTheSameSamples)
 {
     write(wave({one("fmt ", pcmFormat()), one("data", samples)}));
     dialog.loadClickSound();
-    std::filesystem::remove("click.wav");
+    std::filesystem::remove(folder / "click.wav");
     dialog.needSound = true;
     dialog.performClick();
     dialog.needSound = false;

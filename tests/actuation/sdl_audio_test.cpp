@@ -21,7 +21,6 @@ using Bytes = std::vector<std::uint8_t>;
 class DiskAudio : public ::testing::Test {
 protected:
     std::filesystem::path folder;
-    std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::path output;
 
     void SetUp() override
@@ -32,11 +31,7 @@ protected:
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
     }
-    void TearDown() override
-    {
-        std::filesystem::current_path(previous);
-        std::filesystem::remove_all(folder);
-    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
 
     Bytes played() const
     {
@@ -105,8 +100,8 @@ struct SoundOnlyPlatform : VirtualPlatform {
 TEST_F(DiskAudio, ADoubleClickIsHeardAsTwoClicksInARow)
 {
     std::filesystem::copy_file(TEVRONA_RESOURCES "/click.wav", folder / "click.wav");
-    std::filesystem::current_path(folder);
     SoundOnlyPlatform platform;
+    platform.folder = folder.string() + "/";
     MouseDialog dialog(platform);
     dialog.loadClickSound();
     ASSERT_TRUE(dialog.audioReady);
@@ -122,8 +117,8 @@ TEST_F(DiskAudio, MissingDeviceMeansSilentClicks)
     setenv("SDL_AUDIODRIVER", "alsa", 1);
     setenv("AUDIODEV", "hw:99,0", 1);
     std::filesystem::copy_file(TEVRONA_RESOURCES "/click.wav", folder / "click.wav");
-    std::filesystem::current_path(folder);
     SoundOnlyPlatform platform;
+    platform.folder = folder.string() + "/";
     MouseDialog dialog(platform);
     dialog.loadClickSound();
     EXPECT_FALSE(dialog.audioReady);

@@ -39,7 +39,7 @@ protected:
     void TearDown() override
     {
         // End as the program does: the window shuts down before the engine objects go.
-        if (window && !window->programFolder.empty())
+        if (window && !window->files.configFolder.empty())
             window->OnExit();
         if (window)
             window->joinWorkers();

@@ -54,6 +54,9 @@ Desktop::Desktop(const std::string& display) : name(display), x(std::make_unique
     Display* dpy = x->dpy = XOpenDisplay(display.c_str());
     if (!dpy)
         throw std::runtime_error("cannot open display " + display);
+    // A scenario may stop the server under us; Xlib would end the whole suite then.
+    XSetIOErrorHandler([](Display*) { return 0; });
+    XSetIOErrorExitHandler(dpy, [](Display*, void*) {}, nullptr);
     int count = 0;
     XDeviceInfo* devices = XListInputDevices(dpy, &count);
     for (int i = 0; i < count; ++i)

@@ -26,6 +26,10 @@ struct PointerSample {
 
 class Scenario : public ::testing::Test {
 protected:
+    Scenario() = default;  // runs a copy of the built program folder
+    // Runs the tevrona installed under this root instead.
+    explicit Scenario(const std::filesystem::path& installRoot) : tevrona(xvfb.display(), installRoot) {}
+
     // Starts tevrona with this camera source; then waits for its main window, unless a
     // message box is expected first.
     void launch(const std::string& camera, bool waitForWindow = true);

@@ -35,12 +35,26 @@ std::string video(const std::string& name)
     return path.string();
 }
 
-Tevrona::Tevrona(const std::string& display) : display(display), programFolder(root.path() / "program")
+Tevrona::Tevrona(const std::string& display, const fs::path& installRoot)
+    : programFolder(installRoot / "usr/bin"), dataFolder(installRoot / "usr/share/tevrona")
 {
-    fs::create_directories(programFolder);
     fs::create_directories(root.path() / "config");
+    fs::create_directories(root.path() / "elsewhere");
     fs::create_directories(root.path() / "runtime");
     fs::permissions(root.path() / "runtime", fs::perms::owner_all);
+    env = {{"DISPLAY", display},
+           {"HOME", root.path().string()},
+           {"XDG_CONFIG_HOME", (root.path() / "config").string()},
+           {"XDG_RUNTIME_DIR", (root.path() / "runtime").string()},
+           {"TEVRONA_MESSAGE_LOG", (root.path() / "messages.log").string()},
+           {"QT_QPA_PLATFORM", "xcb"},
+           {"SDL_AUDIODRIVER", "dummy"}};
+}
+
+Tevrona::Tevrona(const std::string& display) : Tevrona(display, fs::path())
+{
+    programFolder = dataFolder = root.path() / "program";
+    fs::create_directories(programFolder);
     // Copies, not links: the program finds its folder from its own path, and a run as
     // another user must be able to read everything here.
     for (const auto& entry : fs::directory_iterator(TEVRONA_PROGRAM_DIR)) {
@@ -55,7 +69,7 @@ Tevrona::~Tevrona() { child.reset(); }
 
 void Tevrona::writeConfig(const std::map<std::string, std::string>& values)
 {
-    std::string text = readFile(programFolder / "default.xml");
+    std::string text = readFile(dataFolder / "default.xml");
     for (const auto& [key, value] : values) {
         const std::regex element("<" + key + ">[^<]*</" + key + ">");
         const std::string replacement = "<" + key + ">" + value + "</" + key + ">";
@@ -64,14 +78,15 @@ void Tevrona::writeConfig(const std::map<std::string, std::string>& values)
         else
             text.insert(text.find("</opencv_storage>"), replacement + "\n");
     }
-    std::ofstream(programFolder / "config.xml") << text;
+    fs::create_directories(configFolder());
+    std::ofstream(configFolder() / "config.xml") << text;
 }
 
-std::string Tevrona::configText() const { return readFile(programFolder / "config.xml"); }
+std::string Tevrona::configText() const { return readFile(configFolder() / "config.xml"); }
 
 std::optional<double> Tevrona::configValue(const std::string& key) const
 {
-    cv::FileStorage file((programFolder / "config.xml").string(), cv::FileStorage::READ);
+    cv::FileStorage file((configFolder() / "config.xml").string(), cv::FileStorage::READ);
     if (!file.isOpened() || file[key].empty())
         return std::nullopt;
     return file[key].real();
@@ -79,16 +94,17 @@ std::optional<double> Tevrona::configValue(const std::string& key) const
 
 void Tevrona::removeFile(const std::string& name) { fs::remove(programFolder / name); }
 
-void Tevrona::makeFolderReadOnly()
+void Tevrona::makeConfigReadOnly()
 {
-    if (fs::exists(programFolder / "config.xml"))
-        fs::permissions(programFolder / "config.xml", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    fs::permissions(programFolder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read
-                                       | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    fs::create_directories(configFolder());
+    if (fs::exists(configFolder() / "config.xml"))
+        fs::permissions(configFolder() / "config.xml", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(configFolder(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read
+                                        | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     // Root writes anywhere: then the program runs as nobody, which owns everything but the folder.
     if (geteuid() == 0) {
         user = nobody;
-        for (const fs::path& path : {root.path(), root.path() / "config", root.path() / "runtime"})
+        for (const fs::path& path : {root.path(), root.path() / "config", root.path() / "elsewhere", root.path() / "runtime"})
             if (chown(path.c_str(), nobody, nobody) != 0)
                 throw std::runtime_error("chown failed: " + path.string());
     }
@@ -96,17 +112,17 @@ void Tevrona::makeFolderReadOnly()
 
 void Tevrona::start(const std::vector<std::string>& arguments)
 {
+    std::vector<std::string> argv = {(programFolder / "tevrona").string()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    startCommand(argv);
+}
+
+void Tevrona::startCommand(const std::vector<std::string>& argv)
+{
     ProcessCommand command;
-    command.argv = {(programFolder / "tevrona").string()};
-    command.argv.insert(command.argv.end(), arguments.begin(), arguments.end());
-    command.env = {{"DISPLAY", display},
-                {"HOME", root.path().string()},
-                {"XDG_CONFIG_HOME", (root.path() / "config").string()},
-                {"XDG_RUNTIME_DIR", (root.path() / "runtime").string()},
-                {"TEVRONA_MESSAGE_LOG", (root.path() / "messages.log").string()},
-                {"QT_QPA_PLATFORM", "xcb"},
-                {"SDL_AUDIODRIVER", "dummy"}};
-    command.workDir = programFolder;  // the click sound is opened from the current folder
+    command.argv = argv;
+    command.env = env;
+    command.workDir = root.path() / "elsewhere";  // as from a menu or at login: nothing of ours here
     command.output = root.path() / "output.log";
     command.user = user;
     child = std::make_unique<ChildProcess>(command);

@@ -1,6 +1,7 @@
 #pragma once
-// One run of the real tevrona executable, unmodified, in a program folder of its own
-// (a copy of the built one), with its own settings folders and a log of its message boxes.
+// One run of the real tevrona executable, unmodified: a program folder of its own (a copy of
+// the built one) or an installed tevrona, with its own settings folders, started from a
+// working folder unrelated to either, and a log of its message boxes.
 
 #include "Desktop.h"
 #include "Process.h"
@@ -15,20 +16,28 @@
 class Tevrona {
 public:
     explicit Tevrona(const std::string& display);
+    // The tevrona installed under this root ("/" for the machine's own).
+    Tevrona(const std::string& display, const std::filesystem::path& installRoot);
     ~Tevrona();
 
-    const std::filesystem::path& folder() const { return programFolder; }
     std::filesystem::path scratch() const { return root.path(); }
+    // ${XDG_CONFIG_HOME}/tevrona of the run.
+    std::filesystem::path configFolder() const { return root.path() / "config" / "tevrona"; }
 
     // Writes config.xml: the shipped default.xml with these keys set to these values.
     void writeConfig(const std::map<std::string, std::string>& values);
     std::string configText() const;                            // empty when there is none
     std::optional<double> configValue(const std::string& key) const;
+    // Removes a data file from the copied program folder.
     void removeFile(const std::string& name);
-    // Makes the program folder and its config.xml unwritable for the program.
-    void makeFolderReadOnly();
+    // Makes the configuration folder and its config.xml unwritable for the program.
+    void makeConfigReadOnly();
+    // Sets a variable of the program's environment for the next start.
+    void setEnv(const std::string& name, const std::string& value) { env[name] = value; }
 
-    void start(const std::vector<std::string>& arguments);
+    void start(const std::vector<std::string>& arguments);  // the executable with these arguments
+    void startCommand(const std::vector<std::string>& argv);  // a whole command line, as a desktop entry gives it
+    const std::filesystem::path& binFolder() const { return programFolder; }
     ChildProcess& process() { return *child; }
     std::string output() const;  // what it printed, for failure reports
 
@@ -39,8 +48,9 @@ public:
 
 private:
     TempDir root{"tevrona-e2e"};
-    std::string display;
-    std::filesystem::path programFolder;
+    std::filesystem::path programFolder;  // where the executable is
+    std::filesystem::path dataFolder;     // where default.xml is
+    std::map<std::string, std::string> env;
     std::optional<uid_t> user;
     std::unique_ptr<ChildProcess> child;
 };

@@ -11,6 +11,8 @@ public:
     // width x height x depth, e.g. "1280x800x24".
     explicit Xvfb(const std::string& screen = "1280x800x24");
     const std::string& display() const { return name; }  // ":N"
+    // Ends the server as the end of an X session does: every client's connection goes with it.
+    void stop() { server->stop(); }
 
 private:
     std::string name;

@@ -1,5 +1,5 @@
 // Exit from the toolbar: the settings changed during the run are saved, or kept as they
-// were when the program folder cannot be written.
+// were when the configuration folder cannot be written.
 #include "Scenario.h"
 
 TEST_F(Scenario, ExitFromToolbarSavesTheSettingsChangedDuringTheRun)
@@ -16,11 +16,11 @@ TEST_F(Scenario, ExitFromToolbarSavesTheSettingsChangedDuringTheRun)
     EXPECT_TRUE(tevrona.messages().empty());
 }
 
-TEST_F(Scenario, ReadOnlyProgramFolderKeepsTheOldConfiguration)
+TEST_F(Scenario, ReadOnlyConfigFolderKeepsTheOldConfiguration)
 {
     tevrona.writeConfig({{"mouseClick", "0"}});
     const std::string before = tevrona.configText();
-    tevrona.makeFolderReadOnly();
+    tevrona.makeConfigReadOnly();
     launch(video("still.avi"));
     clickToolbar("2x");
     clickToolbar("E");

@@ -4,18 +4,12 @@
 #include "VirtualPlatform.h"
 
 #include <cstdlib>
-#include <unistd.h>
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    // click.wav is opened from the current folder.
-    return chdir(fuzzFolder().c_str());
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     writeFuzzFile("click.wav", data, size);
     VirtualPlatform platform;
+    platform.folder = fuzzFolder();
     MouseDialog dialog(platform);
     dialog.loadClickSound();
     // Whatever the header claims, the samples come from the file.
