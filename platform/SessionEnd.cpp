@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <thread>
 #include <utility>
 
 namespace {
@@ -16,6 +17,7 @@ int signalPipe[2] = {-1, -1};
 // The one instance, for the exit hook: the toolkit ends the process with exit() when its
 // X connection breaks, and only an exit hook still runs then.
 SessionEnd* active = nullptr;
+std::thread::id uiThread;
 
 void onSignal(int number)
 {
@@ -48,9 +50,9 @@ SessionEnd::SessionEnd(std::function<void(Ending)> end) : end(std::move(end))
         });
         setAction(onSignal);
     }
-    static const bool hooked = std::atexit(atProcessExit) == 0;
-    (void)hooked;
+    [[maybe_unused]] static const int hooked = std::atexit(atProcessExit);
     active = this;
+    uiThread = std::this_thread::get_id();
 }
 
 SessionEnd::~SessionEnd()
@@ -67,6 +69,10 @@ SessionEnd::~SessionEnd()
 
 void SessionEnd::atProcessExit()
 {
+    // The windows and the engine belong to the user-interface thread; the toolkit's exit on
+    // a lost connection comes from there.
+    if (std::this_thread::get_id() != uiThread)
+        return;
     if (SessionEnd* session = std::exchange(active, nullptr))
         session->end(Ending::ProcessExit);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The 31 persisted settings and their two files in the program folder: config.xml (read
-// at start-up, written at exit) and default.xml (read by "Reset to default settings").
+// The 31 persisted settings and their two files: config.xml in the user's config folder
+// (read at start-up, written at exit) and default.xml among the data files (read by "Reset
+// to default settings"). FileLocations says where those folders are.
 // Each setting stays a member of its owner; these functions only move values.
 
 #include <string>
