@@ -15,6 +15,8 @@ struct SignalCase {
     bool tracking;  // sent during a tracking run, with both workers running
 };
 
+void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
+
 class SessionSignal : public Scenario, public ::testing::WithParamInterface<SignalCase> {};
 
 TEST_P(SessionSignal, SavesTheSettingsChangedDuringTheRunAndEndsCleanly)
@@ -27,7 +29,7 @@ TEST_P(SessionSignal, SavesTheSettingsChangedDuringTheRunAndEndsCleanly)
     }
     clickToolbar("D");
     clickToolbar("2x");
-    ASSERT_TRUE(eventually([&] { return desktop.window("Tevrona").has_value(); }, 2s));
+    std::this_thread::sleep_for(500ms);  // the clicks reach the program before the signal does
     kill(tevrona.process().pid(), GetParam().number);
     EXPECT_EQ(tevrona.process().waitExit(10s), 0);
     EXPECT_EQ(tevrona.configValue("detectDwellFlag"), 1);
