@@ -10,6 +10,7 @@
 #include "Platform.h"
 
 #include <opencv2/face.hpp>
+#include <opencv2/videoio.hpp>
 
 #include <QDialog>
 #include <QRect>
@@ -17,6 +18,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -134,7 +136,10 @@ private:
     void redraw(std::initializer_list<int> ids);
     void resizeWindowFrame(QSize frameSize);
 
-    bool openCamera();
+    enum class CameraOutcome { Opened, Missing, Busy };
+    CameraOutcome openCamera();
+    // Runs the open on a thread of its own, within the time limit; true when it opened.
+    bool openInBackground(std::function<bool(cv::VideoCapture&)> open);
     void embedPreview();
     void startWorkers();
     void runTrackingLoop();
@@ -154,6 +159,7 @@ private:
     bool shutdownDone = false;
     CaptionPointerWatch* captionWatch = nullptr;  // owned by this window
     bool trackingLoopRunning = false;
+    bool cameraOpening = false;
     std::thread cursorMoverThread;
     std::thread faceDetectorThread;
     // The landmark model being loaded; its end is waited for when the window goes.

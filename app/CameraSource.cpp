@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <condition_variable>
+#include <mutex>
 #include <string_view>
+#include <thread>
 
 std::optional<std::string> cameraArgument(int argc, char** argv)
 {
@@ -31,15 +34,49 @@ bool openCameraSource(cv::VideoCapture& camera, const std::string& source)
     return false;
 }
 
-bool sweepCameras(cv::VideoCapture& camera)
+bool openWebcam(cv::VideoCapture& camera, int index)
 {
-    // An index of 100 or more names a back-end plus a camera number, so the sweep
-    // also tries the back-ends one by one.
-    for (int index = 0; index <= 2401; ++index) {
-        camera.open(index, 0);
-        if (camera.isOpened())
-            return true;
-        camera.release();
-    }
+    // A node that opens may still give nothing: an infrared or broken camera.
+    if (camera.open(index, cv::CAP_V4L2) && camera.grab())
+        return true;
+    camera.release();
     return false;
+}
+
+struct CameraAttempt::State {
+    std::mutex lock;
+    std::condition_variable finished;
+    bool done = false;
+    bool opened = false;
+    cv::VideoCapture camera;
+};
+
+CameraAttempt::CameraAttempt(std::function<bool(cv::VideoCapture&)> open) : state(std::make_shared<State>())
+{
+    std::thread([state = state, open = std::move(open)] {
+        cv::VideoCapture camera;
+        const bool opened = open(camera);
+        std::lock_guard guard(state->lock);
+        state->camera = camera;
+        state->opened = opened;
+        state->done = true;
+        state->finished.notify_all();
+    }).detach();
+}
+
+bool CameraAttempt::waitFor(std::chrono::milliseconds time)
+{
+    std::unique_lock guard(state->lock);
+    return state->finished.wait_for(guard, time, [this] { return state->done; });
+}
+
+bool CameraAttempt::takeOpened(cv::VideoCapture& camera)
+{
+    std::lock_guard guard(state->lock);
+    if (!state->done || !state->opened)
+        return false;
+    // The capture's back-end is shared: this attempt's handle goes, the camera's stays.
+    camera = state->camera;
+    state->camera = cv::VideoCapture();
+    return true;
 }

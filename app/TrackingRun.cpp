@@ -6,10 +6,16 @@
 #include "FaceTracker.h"
 #include "MouseDialog.h"
 #include "PreviewBox.h"
+#include "VideoDevices.h"
 
 #include <QPushButton>
 
 namespace {
+constexpr const char* cameraBusyText =
+    "The webcam is in use by another program. Close that program, then press Start";
+// Long enough for a webcam to open and show its first picture.
+constexpr auto cameraOpenLimit = std::chrono::seconds(5);
+
 constexpr const char* mouseNotObservedText =
     "The mouse cannot be watched (no XInput 2.2): head tracking goes on, but using the mouse will not pause it";
 
@@ -23,6 +29,9 @@ void observeMouse(Platform& platform, std::function<void(const MouseActivity&)> 
 
 void CTevronaMFCDlg::OnStartStop()
 {
+    // A press while the camera is being opened: that Start is still under way.
+    if (cameraOpening)
+        return;
     cancelCountdown(QStringLiteral("Start"));
     finishLandmarkModelLoad();
     FaceTracker& tracker = *faceTracker;
@@ -30,9 +39,15 @@ void CTevronaMFCDlg::OnStartStop()
         platform.messageBox("Please add the required files to the folder");
         return;
     }
-    if (!tracker.camera.isOpened() && !openCamera()) {
-        platform.messageBox("Please connect your webcam");
-        return;
+    if (!tracker.camera.isOpened()) {
+        const CameraOutcome outcome = openCamera();
+        // The window was closed meanwhile.
+        if (!tracker.engineAlive)
+            return;
+        if (outcome != CameraOutcome::Opened) {
+            platform.messageBox(outcome == CameraOutcome::Busy ? cameraBusyText : "Please connect your webcam");
+            return;
+        }
     }
     // The run ended on a lost camera: this press resumes it with the running workers.
     if (!firstStartPending && !trackingLoopRunning) {
@@ -62,13 +77,45 @@ void CTevronaMFCDlg::OnStartStop()
     platform.stopMouseObserver();
 }
 
-bool CTevronaMFCDlg::openCamera()
+CTevronaMFCDlg::CameraOutcome CTevronaMFCDlg::openCamera()
 {
-    cv::VideoCapture& camera = faceTracker->camera;
-    if (cameraSource ? openCameraSource(camera, *cameraSource) : sweepCameras(camera))
-        return true;
-    camera.release();
-    return false;
+    cameraOpening = true;
+    CameraOutcome outcome = CameraOutcome::Missing;
+    if (cameraSource) {
+        const std::string source = *cameraSource;
+        if (openInBackground([source](cv::VideoCapture& camera) { return openCameraSource(camera, source); }))
+            outcome = CameraOutcome::Opened;
+    } else {
+        // The first webcam that gives frames, in the order of their numbers.
+        for (const VideoDevice& device : videoCaptureDevices()) {
+            if (device.busy) {
+                outcome = CameraOutcome::Busy;
+                continue;
+            }
+            const int index = device.index;
+            if (openInBackground([index](cv::VideoCapture& camera) { return openWebcam(camera, index); })) {
+                outcome = CameraOutcome::Opened;
+                break;
+            }
+            if (!faceTracker->engineAlive)
+                break;
+        }
+    }
+    cameraOpening = false;
+    return outcome;
+}
+
+bool CTevronaMFCDlg::openInBackground(std::function<bool(cv::VideoCapture&)> open)
+{
+    CameraAttempt attempt(std::move(open));
+    const auto deadline = std::chrono::steady_clock::now() + cameraOpenLimit;
+    // The window keeps answering meanwhile; closing it gives the attempt up.
+    while (!attempt.waitFor(std::chrono::milliseconds(20))) {
+        if (!faceTracker->engineAlive || std::chrono::steady_clock::now() >= deadline)
+            return false;
+        platform.dispatchEventsFor(20);
+    }
+    return attempt.takeOpened(faceTracker->camera);
 }
 
 void CTevronaMFCDlg::embedPreview()

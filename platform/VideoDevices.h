@@ -1,0 +1,14 @@
+#pragma once
+// The webcams present now, found by looking at the video device nodes that exist instead of
+// trying camera numbers blindly.
+
+#include <vector>
+
+struct VideoDevice {
+    int index = 0;      // N of /dev/videoN, the camera number OpenCV opens
+    bool busy = false;  // another program holds it: it would not open
+};
+
+// The /dev/videoN nodes that capture video, in rising N. Metadata and output nodes (a webcam
+// often has a metadata node beside its capture node) are left out.
+std::vector<VideoDevice> videoCaptureDevices();
