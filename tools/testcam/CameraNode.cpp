@@ -100,6 +100,14 @@ const CameraNode* configuredNode(int index)
     return nodes[index].index == index ? &nodes[index] : nullptr;
 }
 
+bool anyNodeConfigured()
+{
+    for (int index = 0; index < maxCameraNodes; ++index)
+        if (configuredNode(index) != nullptr)
+            return true;
+    return false;
+}
+
 bool nodePresent(int index) { return configuredNode(index) != nullptr && !unplugged(index); }
 
 void logLine(const std::string& line)

@@ -5,6 +5,7 @@
 //                                     fps=30 (default: the video's), fault=busy|noframes|metadata
 //   TESTCAM_CONTROL=FILE              lines "unplug N": node N is gone while the line is there
 //   TESTCAM_LOG=FILE                  one line per delivered frame and per request not served
+//   TESTCAM_TRACE=1                   and one per request, with its result
 
 #include "FrameSource.h"
 
@@ -34,6 +35,8 @@ constexpr int maxCameraNodes = 64;
 int videoNodeIndex(const char* path);
 // Node N as configured, or null; the first call for a node reads its video's size.
 const CameraNode* configuredNode(int index);
+// Whether the environment sets up any node.
+bool anyNodeConfigured();
 // Configured and not unplugged now.
 bool nodePresent(int index);
 

@@ -3,10 +3,11 @@
 // reading (videos, the control file) passes through here too.
 //
 // Programs reach a camera through open/openat (and their fortified and 64-bit names), ioctl,
-// mmap, close, stat/access on the node and a listing of /dev. libv4l2 and libv4lconvert make
+// mmap, close, stat/access on the node, a listing of /dev, and sysfs. libv4l2 and libv4lconvert make
 // their device calls through syscall(), which is taken over for the same operations.
 #include "CameraNode.h"
 #include "OpenCamera.h"
+#include "SysfsTree.h"
 
 #include <dirent.h>
 #include <dlfcn.h>
@@ -98,6 +99,17 @@ int statNode(const char* path, struct stat* st, int* result)
     return 1;
 }
 
+// Where a path is served from: programs that find webcams through sysfs
+// (/sys/class/video4linux/videoN/name, /sys/dev/char/81:N/uevent) read a tree of the
+// camera nodes' own instead.
+const char* routed(const char* path, std::string& storage)
+{
+    if (path == nullptr || !isSysfsPath(path))
+        return path;
+    storage = sysfsPath(path);
+    return storage.c_str();
+}
+
 mode_t modeArgument(int flags, va_list args)
 {
     return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? static_cast<mode_t>(va_arg(args, int)) : 0;
@@ -161,7 +173,8 @@ int open(const char* path, int flags, ...)
     const mode_t mode = modeArgument(flags, args);
     va_end(args);
     static const auto real = next<int (*)(const char*, int, ...)>("open");
-    return real(path, flags, mode);
+    std::string storage;
+    return real(routed(path, storage), flags, mode);
 }
 
 int open64(const char* path, int flags, ...)
@@ -173,7 +186,8 @@ int open64(const char* path, int flags, ...)
     const mode_t mode = modeArgument(flags, args);
     va_end(args);
     static const auto real = next<int (*)(const char*, int, ...)>("open64");
-    return real(path, flags, mode);
+    std::string storage;
+    return real(routed(path, storage), flags, mode);
 }
 
 int openat(int dirfd, const char* path, int flags, ...)
@@ -185,7 +199,8 @@ int openat(int dirfd, const char* path, int flags, ...)
     const mode_t mode = modeArgument(flags, args);
     va_end(args);
     static const auto real = next<int (*)(int, const char*, int, ...)>("openat");
-    return real(dirfd, path, flags, mode);
+    std::string storage;
+    return real(dirfd, routed(path, storage), flags, mode);
 }
 
 int openat64(int dirfd, const char* path, int flags, ...)
@@ -197,7 +212,8 @@ int openat64(int dirfd, const char* path, int flags, ...)
     const mode_t mode = modeArgument(flags, args);
     va_end(args);
     static const auto real = next<int (*)(int, const char*, int, ...)>("openat64");
-    return real(dirfd, path, flags, mode);
+    std::string storage;
+    return real(dirfd, routed(path, storage), flags, mode);
 }
 
 // The names _FORTIFY_SOURCE builds call.
@@ -206,7 +222,8 @@ int __open_2(const char* path, int flags)
     if (const CameraNode* node = nodeOf(path))
         return openCamera(*node, flags);
     static const auto real = next<int (*)(const char*, int)>("__open_2");
-    return real(path, flags);
+    std::string storage;
+    return real(routed(path, storage), flags);
 }
 
 int __open64_2(const char* path, int flags)
@@ -214,7 +231,8 @@ int __open64_2(const char* path, int flags)
     if (const CameraNode* node = nodeOf(path))
         return openCamera(*node, flags);
     static const auto real = next<int (*)(const char*, int)>("__open64_2");
-    return real(path, flags);
+    std::string storage;
+    return real(routed(path, storage), flags);
 }
 
 int __openat_2(int dirfd, const char* path, int flags)
@@ -222,7 +240,8 @@ int __openat_2(int dirfd, const char* path, int flags)
     if (const CameraNode* node = nodeOf(path))
         return openCamera(*node, flags);
     static const auto real = next<int (*)(int, const char*, int)>("__openat_2");
-    return real(dirfd, path, flags);
+    std::string storage;
+    return real(dirfd, routed(path, storage), flags);
 }
 
 int __openat64_2(int dirfd, const char* path, int flags)
@@ -230,7 +249,8 @@ int __openat64_2(int dirfd, const char* path, int flags)
     if (const CameraNode* node = nodeOf(path))
         return openCamera(*node, flags);
     static const auto real = next<int (*)(int, const char*, int)>("__openat64_2");
-    return real(dirfd, path, flags);
+    std::string storage;
+    return real(dirfd, routed(path, storage), flags);
 }
 
 int close(int fd)
@@ -281,6 +301,11 @@ long syscall(long number, ...)
     case SYS_openat:
         if (const CameraNode* node = nodeOf(reinterpret_cast<const char*>(a[1])))
             return openCamera(*node, static_cast<int>(a[2]));
+        if (isSysfsPath(reinterpret_cast<const char*>(a[1]))) {
+            const std::string path = sysfsPath(reinterpret_cast<const char*>(a[1]));
+            static const auto real = next<long (*)(long, ...)>("syscall");
+            return real(number, a[0], path.c_str(), a[2], a[3]);
+        }
         break;
     case SYS_open:
         if (const CameraNode* node = nodeOf(reinterpret_cast<const char*>(a[0])))
@@ -314,7 +339,8 @@ int stat(const char* path, struct stat* st)
     if (statNode(path, st, &result))
         return result;
     static const auto real = next<int (*)(const char*, struct stat*)>("stat");
-    return real(path, st);
+    std::string storage;
+    return real(routed(path, storage), st);
 }
 
 int stat64(const char* path, struct stat64* st)
@@ -323,7 +349,8 @@ int stat64(const char* path, struct stat64* st)
     if (statNode(path, reinterpret_cast<struct stat*>(st), &result))
         return result;
     static const auto real = next<int (*)(const char*, struct stat64*)>("stat64");
-    return real(path, st);
+    std::string storage;
+    return real(routed(path, storage), st);
 }
 
 int lstat(const char* path, struct stat* st)
@@ -332,7 +359,8 @@ int lstat(const char* path, struct stat* st)
     if (statNode(path, st, &result))
         return result;
     static const auto real = next<int (*)(const char*, struct stat*)>("lstat");
-    return real(path, st);
+    std::string storage;
+    return real(routed(path, storage), st);
 }
 
 int lstat64(const char* path, struct stat64* st)
@@ -341,7 +369,8 @@ int lstat64(const char* path, struct stat64* st)
     if (statNode(path, reinterpret_cast<struct stat*>(st), &result))
         return result;
     static const auto real = next<int (*)(const char*, struct stat64*)>("lstat64");
-    return real(path, st);
+    std::string storage;
+    return real(routed(path, storage), st);
 }
 
 int fstatat(int dirfd, const char* path, struct stat* st, int flags)
@@ -350,7 +379,8 @@ int fstatat(int dirfd, const char* path, struct stat* st, int flags)
     if (statNode(path, st, &result))
         return result;
     static const auto real = next<int (*)(int, const char*, struct stat*, int)>("fstatat");
-    return real(dirfd, path, st, flags);
+    std::string storage;
+    return real(dirfd, routed(path, storage), st, flags);
 }
 
 int fstatat64(int dirfd, const char* path, struct stat64* st, int flags)
@@ -359,7 +389,8 @@ int fstatat64(int dirfd, const char* path, struct stat64* st, int flags)
     if (statNode(path, reinterpret_cast<struct stat*>(st), &result))
         return result;
     static const auto real = next<int (*)(int, const char*, struct stat64*, int)>("fstatat64");
-    return real(dirfd, path, st, flags);
+    std::string storage;
+    return real(dirfd, routed(path, storage), st, flags);
 }
 
 int fstat(int fd, struct stat* st)
@@ -385,13 +416,15 @@ int access(const char* path, int mode)
     if (const CameraNode* node = nodeOf(path))
         return nodePresent(node->index) ? 0 : fail(ENOENT);
     static const auto real = next<int (*)(const char*, int)>("access");
-    return real(path, mode);
+    std::string storage;
+    return real(routed(path, storage), mode);
 }
 
 DIR* opendir(const char* name)
 {
     static const auto real = next<DIR* (*)(const char*)>("opendir");
-    DIR* dir = real(name);
+    std::string storage;
+    DIR* dir = real(routed(name, storage));
     watchListing(dir);
     return dir;
 }

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -55,6 +56,16 @@ OpenCamera::~OpenCamera()
 
 int OpenCamera::ioctl(unsigned long request, void* arg)
 {
+    const int result = serve(request, arg);
+    static const bool trace = std::getenv("TESTCAM_TRACE") != nullptr;
+    if (trace)
+        logLine("video" + std::to_string(node.index) + " ioctl " + std::to_string(_IOC_NR(request)) + " -> "
+                + std::to_string(result) + (result < 0 ? " " + std::string(std::strerror(errno)) : ""));
+    return result;
+}
+
+int OpenCamera::serve(unsigned long request, void* arg)
+{
     {
         std::lock_guard guard(lock);
         if (!gone && !nodePresent(node.index))
@@ -91,12 +102,12 @@ int OpenCamera::ioctl(unsigned long request, void* arg)
     }
     case VIDIOC_G_INPUT: *static_cast<int*>(arg) = 0; return 0;
     case VIDIOC_S_INPUT: return *static_cast<int*>(arg) == 0 ? 0 : fail(EINVAL);
-    // A camera without controls: every control asked for does not exist.
-    case VIDIOC_QUERYCTRL:
+    case VIDIOC_QUERYCTRL: return queryControl(*static_cast<v4l2_queryctrl*>(arg));
+    case VIDIOC_G_CTRL:
+    case VIDIOC_S_CTRL: return control(*static_cast<v4l2_control*>(arg), request == VIDIOC_S_CTRL);
+    // Only the simple control requests: the extended ones find no control.
     case VIDIOC_QUERY_EXT_CTRL:
     case VIDIOC_QUERYMENU:
-    case VIDIOC_G_CTRL:
-    case VIDIOC_S_CTRL:
     case VIDIOC_G_EXT_CTRLS:
     case VIDIOC_S_EXT_CTRLS:
     case VIDIOC_TRY_EXT_CTRLS: return fail(EINVAL);
@@ -104,6 +115,51 @@ int OpenCamera::ioctl(unsigned long request, void* arg)
         logLine("video" + std::to_string(node.index) + " ioctl-not-served " + std::to_string(_IOC_NR(request)));
         return fail(ENOTTY);
     }
+}
+
+namespace {
+// The picture controls every webcam has; they are kept, not applied.
+struct ControlRange {
+    uint32_t id;
+    const char* name;
+};
+constexpr ControlRange pictureControls[] = {
+    {V4L2_CID_BRIGHTNESS, "Brightness"}, {V4L2_CID_CONTRAST, "Contrast"}, {V4L2_CID_SATURATION, "Saturation"}};
+constexpr int32_t controlDefault = 128;
+}  // namespace
+
+int OpenCamera::queryControl(v4l2_queryctrl& query) const
+{
+    const bool following = query.id & V4L2_CTRL_FLAG_NEXT_CTRL;
+    const uint32_t id = query.id & ~V4L2_CTRL_FLAG_NEXT_CTRL;
+    for (const ControlRange& c : pictureControls) {
+        if (following ? c.id <= id : c.id != id)
+            continue;
+        query = {};
+        query.id = c.id;
+        query.type = V4L2_CTRL_TYPE_INTEGER;
+        copyText(query.name, sizeof query.name, c.name);
+        query.minimum = 0;
+        query.maximum = 255;
+        query.step = 1;
+        query.default_value = controlDefault;
+        return 0;
+    }
+    return fail(EINVAL);
+}
+
+int OpenCamera::control(v4l2_control& c, bool set)
+{
+    for (size_t i = 0; i < std::size(pictureControls); ++i) {
+        if (pictureControls[i].id != c.id)
+            continue;
+        std::lock_guard guard(lock);
+        if (set)
+            controlValues[i] = std::clamp(c.value, 0, 255);
+        c.value = controlValues[i];
+        return 0;
+    }
+    return fail(EINVAL);
 }
 
 int OpenCamera::queryCap(v4l2_capability& cap) const

@@ -40,6 +40,9 @@ private:
         v4l2_buffer info{};
     };
 
+    int serve(unsigned long request, void* arg);
+    int queryControl(v4l2_queryctrl& query) const;
+    int control(v4l2_control& c, bool set);
     int queryCap(v4l2_capability& cap) const;
     int enumFormat(v4l2_fmtdesc& desc) const;
     // G_FMT, TRY_FMT (adjust) or S_FMT (adjust and set).
@@ -72,6 +75,7 @@ private:
     size_t stride = 0;  // bytes between buffers, whole pages
     std::vector<Buffer> buffers;
     std::deque<int> queued, done;
+    int32_t controlValues[3] = {128, 128, 128};
     bool streaming = false;
     bool gone = false;
     std::thread producer;
