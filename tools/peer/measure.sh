@@ -1,0 +1,90 @@
+#!/bin/bash
+# Tevrona and eViacam (Debian package eviacam) side by side: the same video through the test
+# camera (tools/testcam) as /dev/video0 of each, both on one Xvfb at once, each with its
+# default settings. Prints each process's CPU share of one core over the measuring window,
+# without the test camera's own threads (they stand for the webcam, which costs a program
+# nothing), and the load average.
+#   bash tools/peer/measure.sh [BUILD_DIR] [SECONDS]
+# Needs: apt-get install eviacam xdotool; ninja -C BUILD_DIR tevrona testcam legacy-capture e2e_videos
+set -euo pipefail
+build=$(realpath "${1:-build}")
+seconds=${2:-60}
+video=$build/tests/e2e/videos/sweep.avi
+for f in "$build/bin/tevrona" "$build/lib/libtestcam.so" "$build/lib/liblegacy-capture.so" "$video" /usr/bin/eviacam; do
+  [[ -e $f ]] || { echo "missing $f" >&2; exit 1; }
+done
+
+scratch=$(mktemp -d)
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; sleep 1; rm -rf "$scratch"; }
+trap cleanup EXIT
+
+# An X server of our own on a free display.
+exec {displayfd}<> <(:)
+Xvfb -displayfd "$displayfd" -screen 0 1280x1024x24 -noreset >/dev/null 2>&1 &
+pids+=($!)
+read -r -t 10 -u "$displayfd" number
+export DISPLAY=:$number
+
+# Tevrona from a copy of its program folder, with the shipped defaults as its settings.
+mkdir -p "$scratch/tevrona" "$scratch/eviacam" "$scratch/runtime"
+cp "$build"/bin/tevrona "$build"/bin/*.xml "$build"/bin/*.yaml "$build"/bin/*.wav "$scratch/tevrona/"
+rm -f "$scratch/tevrona/config.xml"
+cp "$scratch/tevrona/default.xml" "$scratch/tevrona/config.xml"
+(cd "$scratch/tevrona" && HOME=$scratch/tevrona XDG_CONFIG_HOME=$scratch/tevrona XDG_RUNTIME_DIR=$scratch/runtime \
+  SDL_AUDIODRIVER=dummy TESTCAM_VIDEO0=$video LD_PRELOAD=$build/lib/libtestcam.so \
+  exec ./tevrona >"$scratch/tevrona.log" 2>&1) &
+pids+=($!)
+tevrona=$!
+
+# eViacam with a fresh home: its defaults. Debian 12's eViacam 2.1.4 captures through
+# OpenCV's C calls, which OpenCV 4.6 keeps only as failing stubs; liblegacy-capture answers
+# them with OpenCV's V4L2 capture, the same one Tevrona uses.
+(HOME=$scratch/eviacam XDG_RUNTIME_DIR=$scratch/runtime TESTCAM_VIDEO0=$video \
+  LD_PRELOAD="$build/lib/libtestcam.so $build/lib/liblegacy-capture.so" \
+  exec eviacam >"$scratch/eviacam.log" 2>&1) &
+pids+=($!)
+eviacam=$!
+
+# The first-run wizard is cancelled, as a user who keeps the defaults does; Tevrona's launch
+# countdown starts its tracking after 11 s.
+for _ in $(seq 30); do
+  if wizard=$(xdotool search --name "configuration wizard" 2>/dev/null | head -1) && [[ -n $wizard ]]; then
+    xdotool windowclose "$wizard" 2>/dev/null || true
+    break
+  fi
+  sleep 1
+done
+sleep 20
+
+# Clock ticks of a process without its test camera threads (which the video decoder's
+# threads, started by them, are named after).
+ticks() {
+  local pid=$1 all=0 camera=0 t
+  all=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  for t in /proc/"$pid"/task/*; do
+    if [[ $(cat "$t/comm" 2>/dev/null) == testcam* ]]; then
+      camera=$((camera + $(awk '{print $14 + $15}' "$t/stat" 2>/dev/null || echo 0)))
+    fi
+  done
+  echo "$all $camera"
+}
+read -r t0 c0 < <(ticks "$tevrona")
+read -r e0 d0 < <(ticks "$eviacam")
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+sleep "$seconds"
+read -r t1 c1 < <(ticks "$tevrona")
+read -r e1 d1 < <(ticks "$eviacam")
+load_after=$(cut -d' ' -f1-3 /proc/loadavg)
+hz=$(getconf CLK_TCK)
+share() { awk -v a="$1" -v b="$2" -v s="$seconds" -v hz="$hz" 'BEGIN { printf "%.1f", 100 * (a - b) / hz / s }'; }
+tev=$(share $((t1 - t0)) $((c1 - c0)))
+evi=$(share $((e1 - e0)) $((d1 - d0)))
+echo "window: $seconds s; load average before: $load_before, after: $load_after"
+echo "| program | CPU (% of one core) | test camera threads (% of one core, left out) |"
+echo "|---|---|---|"
+echo "| Tevrona | $tev | $(share $((c1 - c0)) 0) |"
+echo "| eViacam 2.1.4 | $evi | $(share $((d1 - d0)) 0) |"
+awk -v t="$tev" -v e="$evi" 'BEGIN { printf "ratio Tevrona / eViacam: %.2f\n", t / e }'
+kill -0 "$tevrona" 2>/dev/null || echo "tevrona ended early: see its output" >&2
+kill -0 "$eviacam" 2>/dev/null || echo "eviacam ended early" >&2
