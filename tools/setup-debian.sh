@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev
   libsdl2-dev libx11-dev libxtst-dev libxi-dev
   libdlib-dev libdlib-data libdlib19.1
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libv4l-dev
   xvfb x11-utils xdotool xinput imagemagick desktop-file-utils appstream dpkg-dev file
   fonts-noto-color-emoji fonts-dejavu-core
 )
