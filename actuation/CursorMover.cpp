@@ -24,11 +24,27 @@ void MouseDialog::runCursorMover(FaceTracker& tracker, const std::atomic<bool>& 
         return;
     do {
         std::this_thread::sleep_for(moverPeriod);
-        // The user has the pointer while using the physical mouse or holding the left button.
-        if (!tracker.pausedByMouse && !leftButtonDown) {
-            const int x = tracker.targetX;
-            const int y = tracker.targetY;
-            setPointer(x, y);
-        }
+        followTarget(tracker, leftButtonDown);
     } while (tracker.engineAlive);
+}
+
+void MouseDialog::followTarget(const FaceTracker& tracker, bool leftButtonDown)
+{
+    // The user has the pointer while using the physical mouse or holding the left button.
+    if (tracker.pausedByMouse || leftButtonDown)
+        return;
+    const int x = tracker.targetX;
+    const int y = tracker.targetY;
+    setPointer(x, y);
+}
+
+void MouseDialog::resumeFromPointer(FaceTracker& tracker)
+{
+    tracker.stepXFilter.reset();
+    tracker.stepYFilter.reset();
+    const ScreenPoint pointer = platform.pointerPosition();
+    tracker.targetX = pointer.x;
+    tracker.targetY = pointer.y;
+    setPointer(pointer.x, pointer.y);
+    tracker.pausedByMouse = false;
 }

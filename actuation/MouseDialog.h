@@ -52,7 +52,12 @@ public:
     void playClickSound();
     // CursorMover.cpp: moves the pointer and this window to the tracker's target.
     void setPointer(int x, int y);
+    // One move of the cursor mover: the pointer to the head's target unless the user holds it.
+    void followTarget(const FaceTracker& tracker, bool leftButtonDown);
     void runCursorMover(FaceTracker& tracker, const std::atomic<bool>& leftButtonDown);
+    // The end of a physical-mouse pause: head motion goes on from where the user left the
+    // pointer, with the step filters emptied so the old motion does not carry over.
+    void resumeFromPointer(FaceTracker& tracker);
 
     // Click kind and actuation.
     ClickType clickType = ClickType::Single;

@@ -96,14 +96,7 @@ void CTevronaMFCDlg::OnTimer(int id)
 
 void CTevronaMFCDlg::endMousePause()
 {
-    FaceTracker& tracker = *faceTracker;
-    tracker.stepXFilter.reset();
-    tracker.stepYFilter.reset();
-    const ScreenPoint pointer = platform.pointerPosition();
-    tracker.targetX = pointer.x;
-    tracker.targetY = pointer.y;
-    mouseDialog->setPointer(pointer.x, pointer.y);
-    tracker.pausedByMouse = false;
+    mouseDialog->resumeFromPointer(*faceTracker);
     if (mouseDialog->progressState != static_cast<int>(ProgressState::Idle))
         mouseDialog->showIdle();
     platform.setFollowerVisible(true);

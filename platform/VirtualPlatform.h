@@ -47,8 +47,10 @@ public:
 
     // What the program did; read by tests. Guarded by `lock` where threads write.
     std::mutex lock;
-    std::string folder = "/tmp/";  // holds the data files, the cascades and config.xml
-    std::string exePath = "/tmp/tevrona";
+    // Where the data files, the cascades and config.xml are: a folder that never exists, so a
+    // test that needs files must give its own temporary one.
+    std::string folder = "/nonexistent/tevrona/";
+    std::string exePath = "/nonexistent/tevrona/tevrona";
     std::vector<std::string> messages;
     std::int64_t clockTicks = 0;
     bool autoAdvanceOnDispatch = true;  // dispatchEventsFor moves the clock by its wait

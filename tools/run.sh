@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup-debian.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)" --target tevrona facesim-cli
+cmake --build build -j "$(nproc)" --target tevrona facesim-cli desktop_icons
 
 if [ "$#" -eq 0 ] && ! ls /dev/video* >/dev/null 2>&1; then
   demo=build/demo.avi

@@ -1,24 +1,30 @@
 #!/usr/bin/env bash
 # Sanitizer runs of the test suite, each in its own build folder:
 #   tools/sanitize.sh asan   AddressSanitizer + UndefinedBehaviorSanitizer (build-asan) over every
-#                            test except the end-to-end ones (ctest -LE e2e)
+#                            test except the end-to-end ones and the test camera's (ctest -LE ...)
 #   tools/sanitize.sh tsan   ThreadSanitizer (build-tsan) over the runs that have the frame loop,
 #                            the face detector thread and the cursor mover going at once, and
 #                            the start-up with its landmark-model loader
-# Extra arguments go to ctest. Any report fails the test it happens in.
+# --build-only builds and stops; --test-only runs what an earlier call built. Other arguments go
+# to ctest. Any report fails the test it happens in.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-mode=${1:?usage: tools/sanitize.sh asan|tsan [ctest arguments]}
+mode=${1:?usage: tools/sanitize.sh asan|tsan [--build-only|--test-only] [ctest arguments]}
 shift
+build_step=1 test_step=1
+case ${1:-} in
+  --build-only) test_step=0; shift ;;
+  --test-only) build_step=0; shift ;;
+esac
 
 case $mode in
   asan)
     build=$root/build-asan
     option=-DTEVRONA_SANITIZE=ON
-    # The test programs of every component; the end-to-end ones drive the plain binary.
-    targets="tracking_tests settings_tests options_tests actuation_tests sdl_audio_tests follower_widget_tests
-             app_tests smile_tests smile_scenario_tests images_test facesim_tests lbfmodel_test"
-    select=(-LE e2e -E '_NOT_BUILT$')
+    # The test programs of every component; the end-to-end ones drive the plain binary, and the
+    # test camera is an LD_PRELOAD library that a sanitized process cannot load.
+    targets=unit_tests
+    select=(-LE 'e2e|testcam' -E '_NOT_BUILT$')
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:detect_stack_use_after_return=1:strict_init_order=1}
     export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_suppressions=0}
     # OpenCV probes gPhoto2 (still cameras on USB) at every camera open, and gPhoto2's port
@@ -41,9 +47,12 @@ case $mode in
     ;;
 esac
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$option" >/dev/null
-# shellcheck disable=SC2086
-ninja -C "$build" -j2 $targets
+if [ $build_step = 1 ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$option" >/dev/null
+  # shellcheck disable=SC2086
+  ninja -C "$build" -j "$(nproc)" $targets
+fi
+[ $test_step = 1 ] || exit 0
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 chmod 700 "$XDG_RUNTIME_DIR"
 # Tests that need a display use the one xvfb-run provides.

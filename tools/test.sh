@@ -1,26 +1,32 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian 12 machine, builds Tevrona and runs the whole test suite.
-# Tests that need a display get their own Xvfb from the suite; this script starts one
-# for any test that expects $DISPLAY.
+# Sets up a fresh Debian 12 machine, builds Tevrona and runs the whole test suite, each test once:
+#   - the end-to-end scenarios (label e2e) and the test camera's own test on the plain build
+#     (build/), which is also what the package is made from;
+#   - every other test under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/),
+#     which keeps all their assertions and adds the sanitizers' checks.
+# The sanitizer build compiles at the lowest priority while the end-to-end scenarios play their
+# videos in real time. Extra arguments go to both ctest runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup-debian.sh
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "$(nproc)" --target e2e
 
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 chmod 700 "$XDG_RUNTIME_DIR"
-xvfb_pid=""
-if [ -z "${DISPLAY:-}" ]; then
-  for n in $(seq 90 120); do
-    [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] && continue
-    Xvfb :$n -screen 0 1920x1080x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=:$n
-    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-    break
-  done
+asan_log=$(mktemp)
+nice -n 19 bash tools/sanitize.sh asan --build-only >"$asan_log" 2>&1 &
+asan_build=$!
+
+status=0
+# The scenarios start their own Xvfb; the display here is for anything else that wants one.
+xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp -noreset" \
+  ctest --test-dir "$build" --output-on-failure -L 'e2e|testcam' "$@" || status=$?
+
+if ! wait $asan_build; then
+  cat "$asan_log"
+  exit 1
 fi
-trap '[ -n "$xvfb_pid" ] && kill $xvfb_pid 2>/dev/null || true' EXIT
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
+bash tools/sanitize.sh asan --test-only "$@" || status=$?
+exit $status

@@ -56,8 +56,8 @@ protected:
 
     void SetUp() override
     {
-        char name[] = "/tmp/click-sound-XXXXXX";
-        folder = mkdtemp(name);
+        std::string name = (std::filesystem::temp_directory_path() / "click-sound-XXXXXX").string();
+        folder = mkdtemp(name.data());
         platform.folder = folder.string() + "/";
     }
     void TearDown() override { std::filesystem::remove_all(folder); }

@@ -127,6 +127,15 @@ TEST_F(ClickTiming, InTheDoubleKindDwellAndQuickSmileClicksAreDoubleClicks)
 
 // --- smile, Single kind: secSmile 0.6, secOneClick 0.9, so singleLimit 1.8 ---
 
+// 600.9999 -> "600_9999": test names allow letters, digits and underscores only.
+std::string wholeAndTenThousandths(double ms)
+{
+    const auto tenThousandths = static_cast<long long>(std::llround(ms * 10000));
+    const long long whole = tenThousandths / 10000;
+    const long long fraction = tenThousandths % 10000;
+    return std::to_string(whole) + (fraction ? "_" + std::to_string(fraction) : "");
+}
+
 struct ReleaseCase {
     double lastSmilingMs;
     int clicks;
@@ -147,7 +156,8 @@ INSTANTIATE_TEST_SUITE_P(SingleKind, SmileRelease,
                          ::testing::Values(ReleaseCase{300, 0}, ReleaseCase{600, 0},
                                            ReleaseCase{600.9999, 0},  // reads as 0.600: whole milliseconds
                                            ReleaseCase{601, 1}, ReleaseCase{1500, 1}, ReleaseCase{1799, 1},
-                                           ReleaseCase{1800, 0}, ReleaseCase{2500, 0}));
+                                           ReleaseCase{1800, 0}, ReleaseCase{2500, 0}),
+                         [](const auto& info) { return "LastSmileAt" + wholeAndTenThousandths(info.param.lastSmilingMs) + "ms"; });
 
 TEST_F(ClickTiming, SmileDisplayGoesSmilingThenSingleArmedThenOvertimeThenFreezes)
 {
@@ -238,7 +248,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DoubleReleaseCase{2000, ProgressState::DoubleArmed, 2},  // between singleLimit and doubleEnd
                       DoubleReleaseCase{2400, ProgressState::DoubleArmed, 2},
                       DoubleReleaseCase{2401, ProgressState::Overtime, 0},
-                      DoubleReleaseCase{2800, ProgressState::Overtime, 0}));  // past doubleLimit
+                      DoubleReleaseCase{2800, ProgressState::Overtime, 0}),  // past doubleLimit
+    [](const auto& info) { return "LastSmileAt" + wholeAndTenThousandths(info.param.lastSmilingMs) + "ms"; });
 
 TEST_F(ClickTiming, RightAndDragKindsKeepTheToolbarsOvertimeLimit)
 {

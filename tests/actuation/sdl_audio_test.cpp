@@ -25,8 +25,8 @@ protected:
 
     void SetUp() override
     {
-        char name[] = "/tmp/disk-audio-XXXXXX";
-        folder = mkdtemp(name);
+        std::string name = (std::filesystem::temp_directory_path() / "disk-audio-XXXXXX").string();
+        folder = mkdtemp(name.data());
         output = folder / "played.raw";
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);

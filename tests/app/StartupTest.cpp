@@ -3,6 +3,8 @@
 #include "MainWindowFixture.h"
 
 #include <QCheckBox>
+#include <QPainter>
+#include <QSvgRenderer>
 
 namespace {
 using enum ButtonImage;
@@ -58,22 +60,51 @@ TEST_F(Startup, ImagesFollowTheSettings)
     }
 }
 
-TEST_F(Startup, EveryImageRendersAtItsSize)
+// Each image is the picture of its own SVG file at the size the toolbar lays out, not a
+// neighbour's and not an empty square. The table is the test's own, independent of the loader's.
+TEST_F(Startup, EveryImageIsItsOwnSvgAtItsSize)
 {
+    struct Expected {
+        ButtonImage image;
+        const char* file;
+        QSize size;
+    };
+    const QSize button(40, 40);
+    const Expected expected[] = {
+        {SingleIdle, "single_idle", button},         {DoubleIdle, "double_idle", button},
+        {RightIdle, "right_idle", button},           {SingleActive, "single_active", button},
+        {DoubleActive, "double_active", button},     {RightActive, "right_active", button},
+        {DragIdle, "drag_idle", button},             {DragActive, "drag_active", button},
+        {GeometricIdle, "geometric_idle", button},   {GeometricActive, "geometric_active", button},
+        {ClassifierIdle, "classifier_idle", button}, {ClassifierActive, "classifier_active", button},
+        {DwellIdle, "dwell_idle", button},           {DwellActive, "dwell_active", button},
+        {QuickClick, "quick_click", button},         {TimedClick, "timed_click", button},
+        {Exit, "exit", {50, 50}},                    {Options, "options", button},
+        {Play, "play", button},                      {Pause, "pause", button},
+        {Keyboard, "keyboard", button},              {PreviewShown, "preview_shown", button},
+        {PreviewHidden, "preview_hidden", button},   {WebPage, "web_page", button},
+        {Logo, "logo", {952, 503}},
+    };
+    static_assert(std::size(expected) == ButtonImages::count);
+
     ButtonImages images;
     ASSERT_TRUE(images.load());
-    for (int i = 0; i < ButtonImages::count; ++i) {
-        const auto which = static_cast<ButtonImage>(i);
-        SCOPED_TRACE(ButtonImages::name(which));
-        const QImage rendered = images.pixmap(which).toImage();
-        EXPECT_EQ(rendered.size(), ButtonImages::size(which));
-        EXPECT_TRUE(rendered.hasAlphaChannel());
-        // Something was drawn: not every pixel is transparent.
-        bool drawn = false;
-        for (int y = 0; y < rendered.height() && !drawn; ++y)
-            for (int x = 0; x < rendered.width() && !drawn; ++x)
-                drawn = qAlpha(rendered.pixel(x, y)) != 0;
-        EXPECT_TRUE(drawn);
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.file);
+        QSvgRenderer source(QString(IMAGES_FOLDER "/%1.svg").arg(e.file));
+        ASSERT_TRUE(source.isValid());
+        QImage reference(e.size, QImage::Format_ARGB32_Premultiplied);
+        reference.fill(Qt::transparent);
+        QPainter painter(&reference);
+        source.render(&painter);
+        painter.end();
+
+        const QImage rendered = images.pixmap(e.image).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_EQ(rendered.size(), e.size);
+        EXPECT_EQ(rendered, reference);
+        QImage empty(e.size, reference.format());
+        empty.fill(Qt::transparent);
+        EXPECT_NE(rendered, empty) << "nothing drawn";
     }
 }
 

@@ -78,7 +78,8 @@ TEST_P(WebcamFormat, HeadMovesThePointerAndADwellClicks)
     EXPECT_TRUE(tevrona.messages().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, WebcamFormat, ::testing::Values("YUYV", "MJPG"));
+INSTANTIATE_TEST_SUITE_P(Formats, WebcamFormat, ::testing::Values("YUYV", "MJPG"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(WebcamScenario, HighDefinitionWebcamIsTracked)
 {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -35,10 +36,12 @@ TEST(FacesimTool, WritesAVideoCaptureOpensAndOneTruthLinePerFrame) {
 }
 
 TEST(FacesimTool, FailsLoudlyOnBadInput) {
-  for (const char* args : {"--face 99 --builtin still --out /tmp/x.avi", "--face 0 --builtin nope --out /tmp/x.avi",
-                           "--face 0 --builtin still --out /tmp/noextension", "--bogus"}) {
+  const std::string out = (std::filesystem::temp_directory_path() / ("facesim-bad-" + std::to_string(getpid()))).string();
+  for (const std::string args : {"--face 99 --builtin still --out " + out + ".avi", "--face 0 --builtin nope --out " + out + ".avi",
+                                 "--face 0 --builtin still --out " + out, std::string("--bogus")}) {
     const std::string command = std::string(FACESIM_TOOL) + " " + args + " 2>/dev/null";
     EXPECT_NE(std::system(command.c_str()), 0) << args;
+    EXPECT_FALSE(std::filesystem::exists(out + ".avi") || std::filesystem::exists(out)) << args;
   }
 }
 

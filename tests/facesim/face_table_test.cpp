@@ -125,6 +125,7 @@ TEST_P(FaceTable, LandmarkModelSeesTheSmileTheTruthDescribes) {
   EXPECT_LT(right, 3.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(UsableFaces, FaceTable, testing::Range(0, faceCount()));
+INSTANTIATE_TEST_SUITE_P(UsableFaces, FaceTable, testing::Range(0, faceCount()),
+                         [](const auto& info) { return "Face" + std::to_string(info.param); });
 
 }  // namespace

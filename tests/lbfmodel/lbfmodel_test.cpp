@@ -92,6 +92,7 @@ TEST_P(HeldOutPhoto, FitsEveryHandLabelledFaceFarBetterThanTheMeanShape)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(DlibExamples, HeldOutPhoto, testing::Values("2009_004587.jpg", "2008_002506.jpg"));
+INSTANTIATE_TEST_SUITE_P(DlibExamples, HeldOutPhoto, testing::Values("2009_004587.jpg", "2008_002506.jpg"),
+                         [](const auto& info) { return "Photo" + std::string(info.param).substr(0, 11); });
 
 } // namespace

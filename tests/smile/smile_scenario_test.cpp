@@ -1,16 +1,9 @@
-// The engine on a simulated camera: real face photos, the real detector, points, landmark
-// model and click timing, the virtual clock moving 20 ms per frame step as the key wait does.
-#include "FaceTracker.h"
-#include "MouseDialog.h"
-#include "VirtualPlatform.h"
-
-#include <facesim/facesim.hpp>
+// The engine on a simulated camera: real face photos, the real detector, points, shipped
+// landmark model and click timing, the virtual clock moving 20 ms per frame step as the key
+// wait does.
+#include "EngineFixture.h"
 
 #include <gtest/gtest.h>
-#include <opencv2/imgcodecs.hpp>
-
-#include <filesystem>
-#include <unistd.h>
 
 namespace {
 
@@ -29,64 +22,38 @@ facesim::Script smileHeld(double seconds)
 
 class Scenario {
 public:
-    VirtualPlatform platform;
-    MouseDialog dialog{platform};
-    FaceTracker tracker{platform};
+    Engine engine;
     std::vector<double> smilingSeconds;  // frame times at which a smile was seen
 
-    Scenario(int face, const facesim::Script& script)
+    Scenario(int face, const facesim::Script& script) : frames(facesim::Simulator(face, script, {640, 480}, fps))
     {
-        char name[] = "/tmp/smile-scenario-XXXXXX";
-        folder = mkdtemp(name);
-        const facesim::Simulator sim(face, script, {640, 480}, fps);
-        frames = sim.frameCount();
-        for (int i = 0; i < frames; ++i)
-            cv::imwrite(framePath(i), sim.frame(i).image);
-
-        EXPECT_TRUE(tracker.faceCascade.load(HAAR_DIR "/haarcascade_frontalface_alt2.xml"));
-        EXPECT_TRUE(tracker.smileCascade.load(HAAR_DIR "/haarcascade_smile.xml"));
-        auto lbf = cv::face::FacemarkLBF::create();
-        lbf->loadModel(LBF_MODEL);
-        tracker.facemark = lbf;
-        tracker.mouseDialog = &dialog;
-        EXPECT_TRUE(tracker.camera.open(folder / "%04d.bmp", cv::CAP_IMAGES));
-
-        platform.pointer = {700, 400};
-        dialog.OnInitDialog();
-        dialog.smileLimit = dialog.singleLimit;  // as the toolbar's Single button leaves it
-        tracker.firstStartInit([](unsigned, std::uintptr_t) {});
-        tracker.stopped = false;
+        engine.loadSmileModels();
+        engine.platform.pointer = {700, 400};
+        engine.mouseDialog.OnInitDialog();
+        engine.mouseDialog.smileLimit = engine.mouseDialog.singleLimit;  // as the toolbar's Single button leaves it
+        engine.start(frames.pattern());
+        engine.tracker.stopped = false;  // Start pressed: clicks go out
     }
-    ~Scenario() { std::filesystem::remove_all(folder); }
 
     void run()
     {
-        for (int i = 0; i < frames; ++i) {
-            ASSERT_TRUE(tracker.processFrame());
-            if (tracker.geoSmile || tracker.aiSmile)
+        ScriptedRun run(engine, fps);
+        for (int i = 0; i < frames.count; ++i) {
+            ASSERT_TRUE(run.step());
+            if (engine.tracker.geoSmile || engine.tracker.aiSmile)
                 smilingSeconds.push_back(i / fps);
-            // The detector thread's pace with faceFrames 5 and a face in view: 500 ms.
-            if (i % 25 == 0)
-                tracker.detectFaces();
         }
     }
     int leftClicks() const
     {
         int n = 0;
-        for (const auto& event : platform.injected)
+        for (const auto& event : engine.platform.injected)
             n += (event.flags & MOUSEEVENTF_LEFTDOWN) != 0;
         return n;
     }
 
 private:
-    std::filesystem::path folder;
-    int frames = 0;
-    std::string framePath(int i) const
-    {
-        char file[16];
-        std::snprintf(file, sizeof file, "%04d.bmp", i);
-        return folder / file;
-    }
+    FrameFolder frames;
 };
 
 std::string seen(const std::vector<double>& times)
@@ -111,7 +78,7 @@ TEST_P(SimulatedSmile, ClicksOnceForASecondLongSmileAndNotForAShortOne)
     scenario.run();
     ASSERT_FALSE(scenario.smilingSeconds.empty()) << "the smile must be seen, however short";
     EXPECT_EQ(scenario.leftClicks(), GetParam().clicks) << seen(scenario.smilingSeconds);
-    EXPECT_EQ(scenario.platform.injected.size(), 3u * GetParam().clicks);
+    EXPECT_EQ(scenario.engine.platform.injected.size(), 3u * GetParam().clicks);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, SimulatedSmile,
@@ -124,13 +91,12 @@ INSTANTIATE_TEST_SUITE_P(Faces, SimulatedSmile,
 
 TEST(SimulatedDwell, ThreeSecondsOfStillnessGiveOneClickAtThePointer)
 {
-    facesim::Script still = facesim::builtInScript("still:3.2");
-    Scenario scenario(1, still);
-    scenario.tracker.detectDwellFlag = true;
+    Scenario scenario(1, facesim::builtInScript("still:3.2"));
+    scenario.engine.tracker.detectDwellFlag = true;
     scenario.run();
     ASSERT_EQ(scenario.leftClicks(), 1);
-    const ScreenPoint at = scenario.platform.pointer;
-    const auto& move = scenario.platform.injected.back();
+    const ScreenPoint at = scenario.engine.platform.pointer;
+    const auto& move = scenario.engine.platform.injected.back();
     EXPECT_EQ(move.flags, 0x8001u);
     EXPECT_EQ(move.dx, static_cast<int>(at.x * 65535.0 / 1919));
     EXPECT_EQ(move.dy, static_cast<int>(at.y * 65535.0 / 1079));

@@ -1,8 +1,6 @@
 // The cursor mover: setPointer's rules and the 30 ms loop's gates.
 
-#include "FaceTracker.h"
-#include "MouseDialog.h"
-#include "VirtualPlatform.h"
+#include "EngineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -62,15 +60,10 @@ struct MoverRun {
         std::lock_guard guard(platform.lock);
         return platform.pointer;
     }
-    // Waits (bounded) until the pointer reaches the point.
     bool reaches(ScreenPoint point)
     {
-        for (int i = 0; i < 200 && !(pointer() == point); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return pointer() == point;
+        return waitUntil([&] { return pointer() == point; });
     }
-    // Lets several mover periods pass.
-    static void someCycles() { std::this_thread::sleep_for(std::chrono::milliseconds(200)); }
 };
 
 TEST(CursorMover, EndsAtOnceWhenTheEngineHasEnded)
@@ -83,37 +76,45 @@ TEST(CursorMover, EndsAtOnceWhenTheEngineHasEnded)
     EXPECT_EQ(run.moves(), 0u);
 }
 
-TEST(CursorMover, FollowsTheTargetUnlessTheUserHasThePointer)
+// Each move of the loop: the pointer goes to the target only while the user does not have it.
+TEST(CursorMover, EachMoveLeavesThePointerToTheUserWhileTheyHaveIt)
+{
+    struct Gate {
+        const char* name;
+        bool paused, leftButton, moves;
+    };
+    for (const Gate& gate : {Gate{"head has it", false, false, true}, Gate{"paused by the mouse", true, false, false},
+                             Gate{"left button held", false, true, false}, Gate{"both", true, true, false}}) {
+        SCOPED_TRACE(gate.name);
+        VirtualPlatform platform;
+        platform.pointer = {5, 5};
+        MouseDialog dialog(platform);
+        FaceTracker tracker(platform);
+        tracker.targetX = 700;
+        tracker.targetY = 400;
+        tracker.pausedByMouse = gate.paused;
+        dialog.followTarget(tracker, gate.leftButton);
+        EXPECT_EQ(platform.pointer, (gate.moves ? ScreenPoint{700, 400} : ScreenPoint{5, 5}));
+        EXPECT_EQ(platform.pointerMoves.size(), gate.moves ? 1u : 0u);
+    }
+}
+
+TEST(CursorMover, LoopFollowsTheTargetAsItMovesAndAfterAPause)
 {
     MoverRun run;
     run.tracker.targetX = 700;
     run.tracker.targetY = 400;
     run.start();
     ASSERT_TRUE(run.reaches({700, 400}));
+    run.tracker.targetX = 100;
+    run.tracker.targetY = 100;
+    EXPECT_TRUE(run.reaches({100, 100}));
 
-    struct Gate {
-        const char* name;
-        bool paused, leftButton;
-    };
-    for (const Gate& gate : {Gate{"paused by the mouse", true, false}, Gate{"left button held", false, true}}) {
-        SCOPED_TRACE(gate.name);
-        run.tracker.pausedByMouse = gate.paused;
-        run.leftButtonDown = gate.leftButton;
-        MoverRun::someCycles();  // a move already under way when the gate closed may still land
-        const size_t moves = run.moves();
-        run.tracker.targetX = 100;
-        run.tracker.targetY = 100;
-        MoverRun::someCycles();
-        EXPECT_EQ(run.moves(), moves);
-        EXPECT_EQ(run.pointer(), (ScreenPoint{700, 400}));
-
-        run.tracker.pausedByMouse = false;
-        run.leftButtonDown = false;
-        EXPECT_TRUE(run.reaches({100, 100}));
-        run.tracker.targetX = 700;
-        run.tracker.targetY = 400;
-        ASSERT_TRUE(run.reaches({700, 400}));
-    }
+    run.tracker.pausedByMouse = true;
+    run.dialog.resumeFromPointer(run.tracker);  // the pause ends where the user left the pointer
+    run.tracker.targetX = 300;
+    run.tracker.targetY = 200;
+    EXPECT_TRUE(run.reaches({300, 200}));
 }
 
 TEST(CursorMover, KeepsMovingWhileClickingIsStopped)

@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 #include <unistd.h>
 
 std::string faceCascadePath() { return TEVRONA_PROGRAM_DIR "/haarcascade_frontalface_alt2.xml"; }
@@ -26,6 +27,18 @@ Engine::Engine()
     tracker.detectSmileGeoFlag = false;
     // The pointer starts where a user would have it: in the middle of the screen.
     platform.pointer = {platform.desktop.width / 2, platform.desktop.height / 2};
+}
+
+void Engine::loadSmileModels()
+{
+    tracker.smileCascadeLoaded = tracker.smileCascade.load(TEVRONA_PROGRAM_DIR "/haarcascade_smile.xml");
+    auto model = cv::face::FacemarkLBF::create();
+    model->loadModel(TEVRONA_PROGRAM_DIR "/lbfmodel.yaml");
+    tracker.facemark = model;
+    tracker.facemarkLoaded = !model->empty();
+    if (!tracker.smileCascadeLoaded || !tracker.facemarkLoaded)
+        throw std::runtime_error("smile models missing from " TEVRONA_PROGRAM_DIR);
+    tracker.detectSmileGeoFlag = true;
 }
 
 void Engine::start(const std::string& cameraSource)
@@ -83,8 +96,8 @@ bool ScriptedRun::step()
         const double passSeconds = 0.045;
         nextPass = time + passSeconds + faceFrames * (engine.tracker.faceFound ? 0.1 : 0.02);
     }
-    if (moverEnabled && !engine.tracker.pausedByMouse && !leftButtonDown)
-        engine.mouseDialog.setPointer(engine.tracker.targetX, engine.tracker.targetY);
+    if (moverEnabled)
+        engine.mouseDialog.followTarget(engine.tracker, leftButtonDown);
     time += framePeriod;
     return true;
 }
@@ -95,4 +108,15 @@ int ScriptedRun::run(int frames)
     while (made < frames && step())
         ++made;
     return made;
+}
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }

@@ -7,7 +7,9 @@
 
 #include <facesim/facesim.hpp>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,8 @@ struct Engine {
     FaceTracker tracker{platform};
 
     Engine();
+    // The smile cascade and the shipped landmark model, with the geometric smile on.
+    void loadSmileModels();
     // Opens the camera on an image sequence and performs the first-Start set-up.
     void start(const std::string& cameraSource);
 };
@@ -63,3 +67,7 @@ private:
 
 std::string faceCascadePath();
 facesim::Script script(const std::string& text);
+
+// Polls until the condition holds or the limit passes; false on the limit, so a test fails with
+// its own message instead of hanging until CTest's timeout.
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(10));

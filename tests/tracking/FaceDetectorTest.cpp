@@ -154,10 +154,10 @@ TEST(FaceDetector, ThreadEndsWithTheEngine)
         std::lock_guard guard(engine.platform.lock);
         return !engine.platform.posted.empty();
     };
-    while (!passDone())
-        std::this_thread::yield();
+    const bool passed = waitUntil(passDone);
     engine.tracker.engineAlive = false;
     detector.join();
+    ASSERT_TRUE(passed) << "no detection pass within 10 s";
     EXPECT_FALSE(engine.tracker.faceFound);
 }
 
@@ -184,10 +184,10 @@ TEST(FaceDetector, ThreadInALongSleepEndsWithTheEngine)
         std::lock_guard guard(engine.platform.lock);
         return !engine.platform.posted.empty();
     };
-    while (!passDone())
-        std::this_thread::yield();
+    const bool passed = waitUntil(passDone);
     engine.tracker.engineAlive = false;
     detector.join();
+    ASSERT_TRUE(passed) << "no detection pass within 10 s";
     EXPECT_EQ(engine.tracker.statusText, engine.tracker.faceNotDetectedText);
 }
 

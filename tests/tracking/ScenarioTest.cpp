@@ -123,7 +123,7 @@ TEST(Scenario, FaceThatLeavesIsFoundAgain)
     EXPECT_FALSE(engine.tracker.needReinit);
 }
 
-// The pause itself is the main window's; here it is played as the main window does it.
+// The main window starts the pause on physical-mouse activity; its timer ends it.
 TEST(Scenario, MousePauseHoldsMotionAndResumesFromThePointer)
 {
     Engine engine;
@@ -139,14 +139,8 @@ TEST(Scenario, MousePauseHoldsMotionAndResumesFromThePointer)
         } else if (frame > 50 && frame < 80) {
             EXPECT_EQ(tracker.targetX, targetAtPause) << "no motion during the pause";
             EXPECT_EQ(engine.platform.pointer, parked);
-        } else if (frame == 80) {  // pause end: filters reset, target at the pointer
-            tracker.stepXFilter.reset();
-            tracker.stepYFilter.reset();
-            const ScreenPoint at = engine.platform.pointerPosition();
-            tracker.targetX = at.x;
-            tracker.targetY = at.y;
-            engine.mouseDialog.setPointer(at.x, at.y);
-            tracker.pausedByMouse = false;
+        } else if (frame == 80) {  // the pause timer ends it
+            engine.mouseDialog.resumeFromPointer(tracker);
         } else if (frame == 81) {
             firstAfter = engine.platform.pointer;
         }
