@@ -127,11 +127,13 @@ public:
 protected:
     void done(int result) override;
     void closeEvent(QCloseEvent* event) override;  // the window's close request
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void createControls();
     void setImage(int id, ButtonImage image);
+    void showSettingImages();
     void showClickKind(ClickType kind);
     void redraw(std::initializer_list<int> ids);
     void resizeWindowFrame(QSize frameSize);
@@ -150,6 +152,7 @@ private:
     void countdownExpiry();
     void cancelCountdown(const QString& caption);
     void dragWindow(QWidget* window);
+    void showResetSettings(bool previewWasShown);
 
     std::map<int, QPushButton*> buttons;
     QCheckBox* countdownCheck = nullptr;

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTimer>
@@ -70,10 +71,11 @@ void CTevronaMFCDlg::createControls()
         auto* button = new QPushButton(this);
         button->setGeometry(dluX(entry.x), 0, dluX(30), dluY(27));
         button->setIconSize(entry.id == 1 ? ButtonImages::size(ButtonImage::Exit) : QSize(40, 40));
+        // No default button: Enter must not press Exit, nor the button that has the focus.
+        button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, handlers.at(entry.id));
         buttons[entry.id] = button;
     }
-    buttons.at(1)->setDefault(true);
 
     countdownCheck = new QCheckBox(QStringLiteral("Start"), this);
     countdownCheck->setGeometry(dluX(13), dluY(34), dluX(83), dluY(10));
@@ -102,9 +104,6 @@ void CTevronaMFCDlg::redraw(std::initializer_list<int> ids)
 int CTevronaMFCDlg::DoModal()
 {
     OnInitDialog();
-    // The session may have ended the program while a start-up message box was open.
-    if (shutdownDone)
-        return result();
     return exec();
 }
 
@@ -119,29 +118,7 @@ bool CTevronaMFCDlg::OnInitDialog()
     clientRect = rect();
     buttonImages.load();
 
-    setImage(1082, ButtonImage::WebPage);
-    setImage(1022, ButtonImage::SingleActive);
-    setImage(1023, ButtonImage::DoubleIdle);
-    setImage(1024, ButtonImage::RightIdle);
-    switch (mouseDialog->clickType) {
-    case ClickType::Single: OnSingleClick(); break;
-    case ClickType::Double: OnDoubleClick(); break;
-    case ClickType::Right: OnRightClick(); break;
-    default: break;
-    }
-    setImage(1072, faceTracker->showVideoFlag ? ButtonImage::PreviewShown : ButtonImage::PreviewHidden);
-    setImage(1026, ButtonImage::ClassifierIdle);
-    setImage(1025, ButtonImage::GeometricIdle);
-    setImage(1027, ButtonImage::DwellIdle);
-    if (faceTracker->detectDwellFlag) {
-        setImage(1027, ButtonImage::DwellActive);
-    } else {
-        if (faceTracker->detectSmileGeoFlag)
-            setImage(1025, ButtonImage::GeometricActive);
-        if (faceTracker->detectSmileAIFlag)
-            setImage(1026, ButtonImage::ClassifierActive);
-    }
-    setImage(1028, faceTracker->isQuickClick ? ButtonImage::QuickClick : ButtonImage::TimedClick);
+    showSettingImages();
     setImage(1, ButtonImage::Exit);
     setImage(1002, ButtonImage::Options);
     setImage(1000, ButtonImage::Play);
@@ -173,6 +150,34 @@ bool CTevronaMFCDlg::OnInitDialog()
     }
     loadModels();
     return true;
+}
+
+// The images that show a setting: the click kind, the preview, the trigger, the timing.
+void CTevronaMFCDlg::showSettingImages()
+{
+    setImage(1082, ButtonImage::WebPage);
+    setImage(1022, ButtonImage::SingleActive);
+    setImage(1023, ButtonImage::DoubleIdle);
+    setImage(1024, ButtonImage::RightIdle);
+    switch (mouseDialog->clickType) {
+    case ClickType::Single: OnSingleClick(); break;
+    case ClickType::Double: OnDoubleClick(); break;
+    case ClickType::Right: OnRightClick(); break;
+    default: break;
+    }
+    setImage(1072, faceTracker->showVideoFlag ? ButtonImage::PreviewShown : ButtonImage::PreviewHidden);
+    setImage(1026, ButtonImage::ClassifierIdle);
+    setImage(1025, ButtonImage::GeometricIdle);
+    setImage(1027, ButtonImage::DwellIdle);
+    if (faceTracker->detectDwellFlag) {
+        setImage(1027, ButtonImage::DwellActive);
+    } else {
+        if (faceTracker->detectSmileGeoFlag)
+            setImage(1025, ButtonImage::GeometricActive);
+        if (faceTracker->detectSmileAIFlag)
+            setImage(1026, ButtonImage::ClassifierActive);
+    }
+    setImage(1028, faceTracker->isQuickClick ? ButtonImage::QuickClick : ButtonImage::TimedClick);
 }
 
 void CTevronaMFCDlg::loadModels()
@@ -274,7 +279,22 @@ void CTevronaMFCDlg::destroyPreview() { preview->destroyView(); }
 
 void CTevronaMFCDlg::OnExit() { accept(); }
 
-// Every way the window ends (Exit, closing, Escape) shuts the program down first.
+// A stray key must not end the program: without it the user has no pointer. Exit, the
+// close button and the window manager still end it.
+void CTevronaMFCDlg::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Enter:
+    case Qt::Key_Return:
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+// Every way the window ends (Exit, closing) shuts the program down first.
 void CTevronaMFCDlg::done(int result)
 {
     shutDown();

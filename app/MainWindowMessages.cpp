@@ -25,8 +25,12 @@ void CTevronaMFCDlg::handleMessage(unsigned message, std::uintptr_t wParam)
             OnSingleClick();
         break;
     case WM_APP_OPTION_CHANGED:
-        if (optionBridge)
+        if (optionBridge) {
+            const bool previewShown = faceTracker->showVideoFlag;
             optionBridge->onOptionChanged(wParam);
+            if (wParam == 1068)
+                showResetSettings(previewShown);
+        }
         break;
     case WM_APP_DRAG_MAIN_WINDOW:
         dragWindow(this);
@@ -40,6 +44,17 @@ void CTevronaMFCDlg::handleMessage(unsigned message, std::uintptr_t wParam)
         break;
     default:
         break;
+    }
+}
+
+// After a reset to the defaults the toolbar shows the new modes, and the preview follows
+// the new showVideoFlag.
+void CTevronaMFCDlg::showResetSettings(bool previewWasShown)
+{
+    showSettingImages();
+    if (faceTracker->showVideoFlag != previewWasShown) {
+        faceTracker->showVideoFlag = previewWasShown;
+        OnTogglePreview();
     }
 }
 

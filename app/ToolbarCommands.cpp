@@ -138,9 +138,11 @@ void CTevronaMFCDlg::OnKeyboard()
     }
     if (platform.launchProgram(QString::fromStdU16String(editKeyboard).toStdString()))
         return;
-    platform.messageBox("Can't open onscreen keyboard. Installation of Optikey Pro or Click2Speak is recommended.");
-    platform.openUrl(WebPages::keyboardDownload);
-    platform.openUrl(WebPages::keyboardAlternative);
+    platform.messageBox("Can't open onscreen keyboard. Installation of Optikey Pro or Click2Speak is recommended.",
+                        [this] {
+                            platform.openUrl(WebPages::keyboardDownload);
+                            platform.openUrl(WebPages::keyboardAlternative);
+                        });
 }
 
 void CTevronaMFCDlg::OnWebPage() { platform.openUrl(WebPages::product); }

@@ -164,20 +164,21 @@ void CTevronaMFCDlg::runTrackingLoop()
     trackingLoopRunning = false;
 
     if (faceTracker->engineAlive) {
-        // The camera was lost: hand the pointer back to the user until Start resumes.
+        // The camera was lost: hand the pointer back to the user until Start resumes, and
+        // show it: Start/Stop offers to start, the logo replaces the last picture.
         faceTracker->camera.release();
         faceTracker->pausedByMouse = true;
         KillTimer(100);
         platform.setFollowerVisible(false);
+        preview->destroyView();
+        setImage(1000, ButtonImage::Play);
     }
 }
 
 void CTevronaMFCDlg::resumeAfterLostCamera()
 {
-    if (faceTracker->stopped) {
-        faceTracker->stopped = false;
-        setImage(1000, ButtonImage::Pause);
-    }
+    faceTracker->stopped = false;
+    setImage(1000, ButtonImage::Pause);
     embedPreview();
     endMousePause();
     observeMouse(platform, [this](const MouseActivity& activity) { onMouseActivity(activity); });

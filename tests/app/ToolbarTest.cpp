@@ -2,11 +2,13 @@
 #include "MainWindowFixture.h"
 
 #include "DesktopPlatform.h"
+#include "CAdvancedTab.h"
 #include "OptionsDlg.h"
 #include "WebPages.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QKeySequence>
 #include <QThread>
 
 namespace {
@@ -183,6 +185,42 @@ TEST_F(Toolbar, OptionsOpenBesideTheMainWindowAndHideOnTheNextPress)
         EXPECT_FLOAT_EQ(window->optionsWindow->optionSnapshot.horSensitivity, 2.5f);
         tracker->horSensitivity = 1.5f;
     }
+}
+
+// A hands-free user who brushes a key would be left without a pointer.
+TEST_F(Toolbar, EscapeAndEnterDoNotEndTheProgram)
+{
+    for (QWidget* focus : {static_cast<QWidget*>(window.get()), static_cast<QWidget*>(window->button(1)),
+                           static_cast<QWidget*>(window->button(1000))}) {
+        for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+            SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+            QTest::keyClick(focus, key);
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_TRUE(tracker->engineAlive);
+        }
+    }
+    click(1);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(tracker->engineAlive);
+}
+
+TEST_F(Toolbar, ResetToDefaultsShowsTheDefaultModes)
+{
+    // The defaults: geometric smile, single click, timed click, preview shown.
+    std::filesystem::copy_file(folder / "config.xml", folder / "default.xml");
+    click(1023);
+    click(1027);
+    click(1028);
+    click(1072);
+    click(1002);
+    window->optionsWindow->advancedTab->resetButton->click();
+    expectClickKind(ClickType::Single);
+    expectTriggers(true, false, false);
+    EXPECT_FALSE(tracker->isQuickClick);
+    EXPECT_EQ(image(1028), TimedClick);
+    EXPECT_TRUE(tracker->showVideoFlag);
+    EXPECT_EQ(image(1072), PreviewShown);
+    EXPECT_GT(window->height(), window->button(1)->height());
 }
 
 TEST_F(Toolbar, KeyboardPathIsLaunchedVerbatimOnce)
