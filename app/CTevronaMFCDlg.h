@@ -57,6 +57,7 @@ public:
     ButtonImages buttonImages;
     QRect clientRect;
     int toolbarHeight = 0;
+    // The window's sizes without the window manager's frame, which it adds by itself.
     int collapsedHeight = 0;
     int fullWidth = 0;
     QRect fullWindowRect;
@@ -136,7 +137,7 @@ private:
     void showSettingImages();
     void showClickKind(ClickType kind);
     void redraw(std::initializer_list<int> ids);
-    void resizeWindowFrame(QSize frameSize);
+    void resizeClient(QSize client);
 
     enum class CameraOutcome { Opened, Missing, Busy };
     CameraOutcome openCamera();
@@ -152,6 +153,9 @@ private:
     void countdownExpiry();
     void cancelCountdown(const QString& caption);
     void dragWindow(QWidget* window);
+    // A desktop point (X's device pixels) in the window system's scaled pixels.
+    QPoint toLogical(ScreenPoint device) const;
+    void placeOptionsWindow();
     void showResetSettings(bool previewWasShown);
 
     std::map<int, QPushButton*> buttons;

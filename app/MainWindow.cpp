@@ -131,15 +131,16 @@ bool CTevronaMFCDlg::OnInitDialog()
     preview->repaint();
     countdownCheck->setChecked(true);
 
-    fullWindowRect = frameGeometry();
+    // Client sizes: the window manager's frame is not there yet, and the resizes below
+    // leave it to the window manager anyway.
+    fullWindowRect = geometry();
     fullWidth = fullWindowRect.width();
     toolbarHeight = buttons.at(1)->height();
-    collapsedHeight = toolbarHeight + (frameGeometry().height() - height());
+    collapsedHeight = toolbarHeight;
 
     if (!faceTracker->showVideoFlag) {
         collapsePreview();
     } else {
-        resizeWindowFrame(fullWindowRect.size());
         faceTracker->showVideoFlag = true;
         layOutPreview();
     }
@@ -219,9 +220,8 @@ void CTevronaMFCDlg::finishLandmarkModelLoad()
         platform.messageBox("Please, add lbfmodel.yaml file to the programm folder");
 }
 
-void CTevronaMFCDlg::resizeWindowFrame(QSize frameSize)
+void CTevronaMFCDlg::resizeClient(QSize client)
 {
-    const QSize client = frameSize - (frameGeometry().size() - size());
     if (client == size())
         return;
     ownResize = client;
@@ -240,18 +240,18 @@ void CTevronaMFCDlg::layOutPreview()
     preview->repaint();
     if (faceTracker->previewCreated)
         platform.resizePreview(static_cast<int>(previewWidth), static_cast<int>(previewHeight));
-    fullWindowRect = frameGeometry();
+    fullWindowRect = geometry();
 }
 
 void CTevronaMFCDlg::collapsePreview()
 {
-    resizeWindowFrame(QSize(fullWidth, collapsedHeight));
+    resizeClient(QSize(fullWidth, collapsedHeight));
     faceTracker->showVideoFlag = false;
 }
 
 void CTevronaMFCDlg::expandPreview()
 {
-    resizeWindowFrame(fullWindowRect.size());
+    resizeClient(fullWindowRect.size());
     faceTracker->showVideoFlag = true;
     layOutPreview();
 }

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -150,7 +151,9 @@ void DesktopPlatform::moveFollower(int x, int y)
 {
     FollowerWidget* widget = follower.get();
     QMetaObject::invokeMethod(widget, [widget, x, y] {
-        widget->move(x, y);
+        // The pointer is in X's device pixels; Qt places windows in its own, scaled ones.
+        const double ratio = widget->devicePixelRatioF();
+        widget->move(static_cast<int>(std::lround(x / ratio)), static_cast<int>(std::lround(y / ratio)));
         if (widget->isVisible())
             widget->raise();
     }, Qt::QueuedConnection);

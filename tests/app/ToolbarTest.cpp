@@ -4,11 +4,13 @@
 #include "DesktopPlatform.h"
 #include "CAdvancedTab.h"
 #include "OptionsDlg.h"
+#include "OptionsPlacement.h"
 #include "WebPages.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QKeySequence>
+#include <QScreen>
 #include <QThread>
 
 namespace {
@@ -131,16 +133,17 @@ TEST_F(Toolbar, QuickClickTwiceReturnsToTheFirstState)
 
 TEST_F(Toolbar, PreviewToggleCollapsesToTheToolbarAndRestoresTheFullSize)
 {
-    const QRect full = window->frameGeometry();
+    const QRect full = window->geometry();
     const QRect box = window->previewBox()->geometry();
     click(1072);
     EXPECT_FALSE(tracker->showVideoFlag);
     EXPECT_EQ(image(1072), PreviewHidden);
-    EXPECT_EQ(window->frameGeometry().size(), QSize(window->fullWidth, window->collapsedHeight));
+    // The whole toolbar, whatever frame a window manager puts around it.
+    EXPECT_EQ(window->size(), QSize(window->fullWidth, window->button(1)->height()));
     click(1072);
     EXPECT_TRUE(tracker->showVideoFlag);
     EXPECT_EQ(image(1072), PreviewShown);
-    EXPECT_EQ(window->frameGeometry().size(), full.size());
+    EXPECT_EQ(window->size(), full.size());
     EXPECT_EQ(window->previewBox()->geometry(), box);
 }
 
@@ -161,22 +164,18 @@ TEST_F(Toolbar, PreviewBoxSitsUnderTheToolbarAtTheAspect)
     EXPECT_EQ(window->previewBox()->width(), static_cast<int>(static_cast<float>(window->height() - toolbar) * 3.0f));
 }
 
-TEST_F(Toolbar, OptionsOpenBesideTheMainWindowAndHideOnTheNextPress)
+TEST_F(Toolbar, OptionsOpenClearOfTheToolbarAndHideOnTheNextPress)
 {
-    struct Case {
-        int mainLeft;
-        bool toTheLeft;
-    };
-    for (const Case c : {Case{0, false}, Case{1, true}, Case{400, true}}) {
-        SCOPED_TRACE(c.mainLeft);
-        window->move(c.mainLeft, 120);
+    for (const int mainLeft : {0, 1, 400}) {
+        SCOPED_TRACE(mainLeft);
+        window->move(mainLeft, 120);
         click(1002);
         ASSERT_TRUE(window->optionsWindow);
         const QRect options = window->optionsWindow->frameGeometry();
         const QRect main = window->frameGeometry();
         EXPECT_TRUE(window->optionsWindow->isVisible());
-        EXPECT_EQ(options.top(), main.top());
-        EXPECT_EQ(options.left(), c.toTheLeft ? main.left() - options.width() : main.left() + main.width());
+        EXPECT_FALSE(options.intersects(QRect(main.x(), main.y(), main.width(), window->button(1)->height())));
+        EXPECT_TRUE(window->screen()->availableGeometry().contains(options.topLeft()));
 
         // The second press hides it, after taking a new snapshot of the live values.
         tracker->horSensitivity = 2.5f;
@@ -185,6 +184,62 @@ TEST_F(Toolbar, OptionsOpenBesideTheMainWindowAndHideOnTheNextPress)
         EXPECT_FLOAT_EQ(window->optionsWindow->optionSnapshot.horSensitivity, 2.5f);
         tracker->horSensitivity = 1.5f;
     }
+}
+
+// A longer language grows the window: it is placed again, clear of the toolbar.
+TEST_F(Toolbar, OptionsWindowIsPlacedAgainAfterALanguageChange)
+{
+    window->move(400, 120);
+    click(1002);
+    OptionsDlg& options = *window->optionsWindow;
+    options.move(window->frameGeometry().topLeft());
+    window->handleMessage(WM_APP_OPTION_CHANGED, 1086);
+    const QRect main = window->frameGeometry();
+    EXPECT_FALSE(options.frameGeometry().intersects(QRect(main.x(), main.y(), main.width(), window->button(1)->height())));
+}
+
+struct PlacementCase {
+    const char* name;
+    QRect main;
+    QPoint expected;
+};
+
+// A 1366 x 768 screen with a 30-pixel panel at the bottom; main windows 760 x 470 with a
+// 54-pixel toolbar under a 24-pixel caption; options windows 400 x 600.
+TEST(OptionsPlacement, BesideTheMainWindowElseUnderItsToolbarInsideTheScreen)
+{
+    const QRect available(0, 0, 1366, 738);
+    const QSize options(400, 600);
+    const PlacementCase cases[] = {
+        {"main at x 0: to the right", QRect(0, 50, 760, 470), QPoint(760, 50)},
+        {"room on the left: to the left", QRect(500, 50, 760, 470), QPoint(100, 50)},
+        {"no room left: to the right", QRect(100, 50, 760, 470), QPoint(860, 50)},
+        {"room on neither side: under the toolbar", QRect(300, 50, 760, 470), QPoint(300, 128)},
+        {"low on the screen: moved up beside it", QRect(0, 300, 760, 470), QPoint(760, 138)},
+        {"main at the bottom: above it", QRect(300, 700, 760, 470), QPoint(300, 100)},
+    };
+    for (const PlacementCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRect toolbar(c.main.x(), c.main.y(), c.main.width(), 24 + 54);
+        const OptionsPlacement place = placeOptionsWindow(c.main, toolbar, options, available);
+        EXPECT_EQ(place.options, c.expected);
+        EXPECT_FALSE(place.main);
+        EXPECT_FALSE(QRect(place.options, options).intersects(toolbar));
+    }
+}
+
+// Too small a screen for any place beside: the main window moves up, the options window
+// goes under its toolbar.
+TEST(OptionsPlacement, MainWindowMovesUpWhenNothingElseFits)
+{
+    const QRect available(0, 0, 1280, 800);
+    const QSize options(400, 660);
+    const QRect main(260, 130, 760, 470);
+    const OptionsPlacement place = placeOptionsWindow(main, QRect(260, 130, 760, 78), options, available);
+    ASSERT_TRUE(place.main);
+    EXPECT_EQ(*place.main, QPoint(260, 62));
+    EXPECT_EQ(place.options, QPoint(260, 140));
+    EXPECT_TRUE(available.contains(QRect(place.options, options)));
 }
 
 // A hands-free user who brushes a key would be left without a pointer.
