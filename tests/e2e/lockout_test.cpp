@@ -121,3 +121,63 @@ TEST_F(ScaleTwoScenario, FollowerBesideThePointerAndDwellOnStartStop)
     const auto dwelling = [&] { return desktop.follower() && (std::this_thread::sleep_for(400ms), desktop.follower()); };
     EXPECT_TRUE(eventually(dwelling, 8s)) << "no dwell progress on Start/Stop";
 }
+
+// Opens the Advanced page of the options window; its controls' places in the window.
+namespace advanced {
+const Point tab{90, 20};
+const Point browse{44, 446};
+const Point about{334, 473};
+}  // namespace advanced
+
+// A dialog's lower right corner, where its OK or Cancel button is.
+Point lowerRightButton(const ScreenWindow& w) { return {w.rect.x + w.rect.width - 50, w.rect.y + w.rect.height - 22}; }
+
+TEST_F(ManagedScenario, AboutAndFileDialogOpenAboveTheMainWindowAndCloseByHand)
+{
+    tevrona.writeConfig({{"pauseTime", "1."}});
+    launch(liveCamera(video("still.avi")));
+    clickToolbar("T");
+    ASSERT_TRUE(waitForTracking());
+    clickToolbar("O");
+    ASSERT_TRUE(desktop.waitForWindow("Options", 10s));
+    std::this_thread::sleep_for(500ms);  // placed
+    const ScreenWindow options = *desktop.window("Options");
+    const auto click = [&](Point p) {
+        desktop.physicalMoveTo(p);
+        std::this_thread::sleep_for(100ms);
+        desktop.physicalClick(1);
+    };
+    const auto inOptions = [&](Point p) { return Point{options.rect.x + p.x, options.rect.y + p.y}; };
+    const auto aboveMain = [&](const ScreenWindow& w) {
+        return stackingIndex(w.id) > stackingIndex(desktop.window("Tevrona")->id);
+    };
+    click(inOptions(advanced::tab));
+
+    // About: shown above the main window, and its OK answers although the main window runs.
+    click(inOptions(advanced::about));
+    const auto about = desktop.waitForWindow("About Tevrona", 5s);
+    ASSERT_TRUE(about) << "no About box";
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(aboveMain(*desktop.window("About Tevrona"))) << "the About box is under the main window";
+    screenshot("about-box.png");
+    click(lowerRightButton(*desktop.window("About Tevrona")));
+    EXPECT_TRUE(eventually([&] { return !desktop.window("About Tevrona"); }, 5s)) << "OK did not close the About box";
+
+    // The file dialog of "...": above the main window; Cancel closes it.
+    click(inOptions(advanced::browse));
+    std::optional<ScreenWindow> files;
+    ASSERT_TRUE(eventually([&] {
+        for (const ScreenWindow& w : desktop.windows())
+            if (w.type == "DIALOG" && w.title != "Options")
+                files = w;
+        return files.has_value();
+    }, 5s)) << "no file dialog";
+    std::this_thread::sleep_for(500ms);
+    files = desktop.window(files->title, "DIALOG");
+    EXPECT_TRUE(aboveMain(*files)) << "the file dialog is under the main window";
+    screenshot("file-dialog.png");
+    click(lowerRightButton(*files));
+    EXPECT_TRUE(eventually([&] { return !desktop.window(files->title, "DIALOG"); }, 5s))
+        << "Cancel did not close the file dialog";
+    EXPECT_TRUE(tevrona.process().running());
+}
