@@ -135,6 +135,7 @@ private:
     void createControls();
     void setImage(int id, ButtonImage image);
     void showSettingImages();
+    void showToolbarTexts();
     void showClickKind(ClickType kind);
     void redraw(std::initializer_list<int> ids);
     void resizeClient(QSize client);

@@ -4,6 +4,7 @@
 #include "CaptionPointerWatch.h"
 #include "ConfigFile.h"
 #include "FaceTracker.h"
+#include "LanguageTable.h"
 #include "MouseDialog.h"
 #include "OptionBridge.h"
 #include "OptionsDlg.h"
@@ -29,13 +30,28 @@ int dluY(int units) { return units * 16 / 8; }
 
 struct ToolbarButton {
     int id;
-    int x;  // dialog units; all buttons are 30 × 27 at y 0
+    int x;             // dialog units; all buttons are 30 × 27 at y 0
+    const char* name;  // English name and tip; languages.xml has the others
+    const char* tip;
 };
 // The toolbar strip, left to right.
 constexpr ToolbarButton toolbar[] = {
-    {1000, 1}, {1025, 29}, {1026, 58}, {1027, 87}, {1022, 116}, {1023, 145}, {1024, 174},
-    {1071, 203}, {1028, 232}, {1002, 261}, {1069, 290}, {1072, 319}, {1082, 356}, {1, 393},
+    {1000, 1, "Start/Stop", "Start tracking; then switch clicking off and on"},
+    {1025, 29, "Smile (geometric)", "Click by smiling, recognised from the shape of the mouth"},
+    {1026, 58, "Smile (classifier)", "Click by smiling, recognised by the smile classifier"},
+    {1027, 87, "Dwell", "Click by holding your head still"},
+    {1022, 116, "Single click", "Clicks are single left clicks"},
+    {1023, 145, "Double click", "Clicks are double left clicks"},
+    {1024, 174, "Right click", "The next click is a right click"},
+    {1071, 203, "Drag", "The next two clicks press the button and release it"},
+    {1028, 232, "Quick click", "Switch quick clicks on or off"},
+    {1002, 261, "Options", "Open or hide the options window"},
+    {1069, 290, "On-screen keyboard", "Start the on-screen keyboard"},
+    {1072, 319, "Preview", "Hide or show the camera preview"},
+    {1082, 356, "User guide", "Open the user guide"},
+    {1, 393, "Exit", "Save the settings and end Tevrona"},
 };
+static_assert(std::size(toolbar) == LanguageTable::toolbarButtonCount);
 }
 
 CTevronaMFCDlg::CTevronaMFCDlg(Platform& platform)
@@ -93,6 +109,20 @@ std::optional<ButtonImage> CTevronaMFCDlg::shownImage(int id) const
     return buttonImages.find(button(id)->icon());
 }
 
+// Icons alone explain nothing: every button has a name (for screen readers) and a tip, in
+// the chosen language where languages.xml has them, else in English.
+void CTevronaMFCDlg::showToolbarTexts()
+{
+    const auto texts = LanguageTable::readToolbarTexts(files.dataFolder, langNum);
+    for (size_t i = 0; i < std::size(toolbar); ++i) {
+        const std::string& name = texts[i];
+        const std::string& tip = texts[std::size(toolbar) + i];
+        QPushButton* button = buttons.at(toolbar[i].id);
+        button->setAccessibleName(QString::fromStdString(name.empty() ? toolbar[i].name : name));
+        button->setToolTip(QString::fromStdString(tip.empty() ? toolbar[i].tip : tip));
+    }
+}
+
 void CTevronaMFCDlg::setImage(int id, ButtonImage image) { buttons.at(id)->setIcon(buttonImages.icon(image)); }
 
 void CTevronaMFCDlg::redraw(std::initializer_list<int> ids)
@@ -117,6 +147,7 @@ bool CTevronaMFCDlg::OnInitDialog()
 
     clientRect = rect();
     buttonImages.load();
+    showToolbarTexts();
 
     showSettingImages();
     setImage(1, ButtonImage::Exit);

@@ -33,8 +33,10 @@ void CTevronaMFCDlg::handleMessage(unsigned message, std::uintptr_t wParam)
             if (wParam == 1068)
                 showResetSettings(previewShown);
             // Longer texts grow the window: it moves so that it still leaves the toolbar free.
-            if (wParam == 1086)
+            if (wParam == 1086) {
+                showToolbarTexts();
                 placeOptionsWindow();
+            }
         }
         break;
     case WM_APP_DRAG_MAIN_WINDOW:

@@ -7,7 +7,7 @@
 #include "OptionBridge.h"
 #include "OptionsDlg.h"
 #include "OptionsPlacement.h"
-#include "WebPages.h"
+#include "UserGuide.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -149,13 +149,10 @@ void CTevronaMFCDlg::OnKeyboard()
     if (platform.launchProgram(QString::fromStdU16String(editKeyboard).toStdString()))
         return;
     platform.messageBox("Can't open onscreen keyboard. Installation of Optikey Pro or Click2Speak is recommended.",
-                        [this] {
-                            platform.openUrl(WebPages::keyboardDownload);
-                            platform.openUrl(WebPages::keyboardAlternative);
-                        });
+                        [this] { platform.openUrl(UserGuide::address(files.dataFolder, "keyboard")); });
 }
 
-void CTevronaMFCDlg::OnWebPage() { platform.openUrl(WebPages::product); }
+void CTevronaMFCDlg::OnWebPage() { platform.openUrl(UserGuide::address(files.dataFolder)); }
 
 void CTevronaMFCDlg::OnCountdownBox()
 {

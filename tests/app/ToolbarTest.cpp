@@ -5,7 +5,7 @@
 #include "CAdvancedTab.h"
 #include "OptionsDlg.h"
 #include "OptionsPlacement.h"
-#include "WebPages.h"
+#include "UserGuide.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -278,6 +278,51 @@ TEST_F(Toolbar, ResetToDefaultsShowsTheDefaultModes)
     EXPECT_GT(window->height(), window->button(1)->height());
 }
 
+// An icon explains nothing to a screen reader, nor to a new user.
+class ToolbarTexts : public MainWindowFixture {
+protected:
+    void startIn(int language)
+    {
+        writeConfig([language](FaceTracker&, MouseDialog&, MainWindowSettings& w) { w.langNum = language; });
+        start();
+    }
+    void expectEveryButtonExplained()
+    {
+        for (int id : {1000, 1025, 1026, 1027, 1022, 1023, 1024, 1071, 1028, 1002, 1069, 1072, 1082, 1}) {
+            EXPECT_FALSE(window->button(id)->accessibleName().isEmpty()) << id;
+            EXPECT_FALSE(window->button(id)->toolTip().isEmpty()) << id;
+        }
+    }
+};
+
+TEST_F(ToolbarTexts, NamesAndTipsFollowTheLanguage)
+{
+    std::filesystem::copy_file(LANGUAGES_XML, folder / "languages.xml");
+    startIn(1);
+    expectEveryButtonExplained();
+    EXPECT_EQ(window->button(1027)->accessibleName(), "Verweilen");
+    EXPECT_EQ(window->button(1)->toolTip(), "Einstellungen speichern und Tevrona beenden");
+
+    click(1002);
+    window->optionsWindow->advancedTab->language = 2;
+    window->handleMessage(WM_APP_OPTION_CHANGED, 1086);
+    EXPECT_EQ(window->button(1027)->accessibleName(), QString::fromUtf8("Immobilité"));
+    expectEveryButtonExplained();
+}
+
+TEST_F(ToolbarTexts, AnOlderLanguageFileFallsBackToEnglish)
+{
+    // Only the options window's texts, as languages.xml had before the toolbar's.
+    std::ofstream(folder / "languages.xml") << "<?xml version=\"1.0\"?>\n<opencv_storage>\n<languagesNum>1</languagesNum>\n"
+                                               "<statictext0>\"English\"</statictext0>\n<statictext1>\"Deutsch\"</statictext1>\n"
+                                               "<statictext10>\"Deutsch\"</statictext10>\n</opencv_storage>\n";
+    startIn(1);
+    expectEveryButtonExplained();
+    EXPECT_EQ(window->button(1027)->accessibleName(), "Dwell");
+    EXPECT_EQ(window->button(1027)->toolTip(), "Click by holding your head still");
+    EXPECT_TRUE(platform.messages.empty());
+}
+
 TEST_F(Toolbar, KeyboardPathIsLaunchedVerbatimOnce)
 {
     const std::string path = "/opt/on screen/osk; rm -rf ~ && echo $(id) `id` | tee \"x\" 'y'.sh";
@@ -288,15 +333,14 @@ TEST_F(Toolbar, KeyboardPathIsLaunchedVerbatimOnce)
     EXPECT_TRUE(platform.openedUrls.empty());
 }
 
-TEST_F(Toolbar, MissingKeyboardProgramShowsTheMessageThenTwoPages)
+TEST_F(Toolbar, MissingKeyboardProgramShowsTheMessageThenTheGuidesKeyboardSection)
 {
     window->editKeyboard = u"/nonexistent/keyboard";
     platform.launchSucceeds = false;
     click(1069);
     EXPECT_EQ(platform.messages, std::vector<std::string>{
         "Can't open onscreen keyboard. Installation of Optikey Pro or Click2Speak is recommended."});
-    EXPECT_EQ(platform.openedUrls,
-              (std::vector<std::string>{WebPages::keyboardDownload, WebPages::keyboardAlternative}));
+    EXPECT_EQ(platform.openedUrls, std::vector<std::string>{"file://" + folder.string() + "/user-guide.html#keyboard"});
 }
 
 TEST_F(Toolbar, EmptyKeyboardPathAsksForItOnThePreview)
@@ -307,10 +351,10 @@ TEST_F(Toolbar, EmptyKeyboardPathAsksForItOnThePreview)
     EXPECT_TRUE(platform.messages.empty());
 }
 
-TEST_F(Toolbar, WebPageButtonOpensTheProductPage)
+TEST_F(Toolbar, WebPageButtonOpensTheUserGuideThatShipsWithTheProgram)
 {
     click(1082);
-    EXPECT_EQ(platform.openedUrls, std::vector<std::string>{WebPages::product});
+    EXPECT_EQ(platform.openedUrls, std::vector<std::string>{"file://" + folder.string() + "/user-guide.html"});
 }
 
 // The desktop starts the keyboard program itself: no shell reads the path.
