@@ -41,6 +41,7 @@ int CTevronaMFCApp::run(int argc, char** argv)
     if (anotherInstanceRuns(instanceLock, configFolder)) {
         std::fprintf(stderr, "tevrona: Tevrona is already running.\n");
         platform.messageBox("Tevrona is already running.");
+        platform.waitForMessageBoxes();
         return 1;
     }
 
@@ -78,6 +79,8 @@ int CTevronaMFCApp::run(int argc, char** argv)
     }
 
     mainWindow->joinWorkers();
+    // A box of the exit (the settings could not be saved) is still to be read.
+    platform.waitForMessageBoxes();
     platform.messageOwner = nullptr;
     platform.previewSink = nullptr;
     platform.previewResize = nullptr;

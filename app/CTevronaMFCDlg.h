@@ -57,6 +57,7 @@ public:
     ButtonImages buttonImages;
     QRect clientRect;
     int toolbarHeight = 0;
+    // The window's sizes without the window manager's frame, which it adds by itself.
     int collapsedHeight = 0;
     int fullWidth = 0;
     QRect fullWindowRect;
@@ -127,14 +128,17 @@ public:
 protected:
     void done(int result) override;
     void closeEvent(QCloseEvent* event) override;  // the window's close request
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void createControls();
     void setImage(int id, ButtonImage image);
+    void showSettingImages();
+    void showToolbarTexts();
     void showClickKind(ClickType kind);
     void redraw(std::initializer_list<int> ids);
-    void resizeWindowFrame(QSize frameSize);
+    void resizeClient(QSize client);
 
     enum class CameraOutcome { Opened, Missing, Busy };
     CameraOutcome openCamera();
@@ -150,6 +154,10 @@ private:
     void countdownExpiry();
     void cancelCountdown(const QString& caption);
     void dragWindow(QWidget* window);
+    // A desktop point (X's device pixels) in the window system's scaled pixels.
+    QPoint toLogical(ScreenPoint device) const;
+    void placeOptionsWindow();
+    void showResetSettings(bool previewWasShown);
 
     std::map<int, QPushButton*> buttons;
     QCheckBox* countdownCheck = nullptr;

@@ -4,6 +4,7 @@
 #include "CaptionPointerWatch.h"
 #include "ConfigFile.h"
 #include "FaceTracker.h"
+#include "LanguageTable.h"
 #include "MouseDialog.h"
 #include "OptionBridge.h"
 #include "OptionsDlg.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTimer>
@@ -28,13 +30,28 @@ int dluY(int units) { return units * 16 / 8; }
 
 struct ToolbarButton {
     int id;
-    int x;  // dialog units; all buttons are 30 × 27 at y 0
+    int x;             // dialog units; all buttons are 30 × 27 at y 0
+    const char* name;  // English name and tip; languages.xml has the others
+    const char* tip;
 };
 // The toolbar strip, left to right.
 constexpr ToolbarButton toolbar[] = {
-    {1000, 1}, {1025, 29}, {1026, 58}, {1027, 87}, {1022, 116}, {1023, 145}, {1024, 174},
-    {1071, 203}, {1028, 232}, {1002, 261}, {1069, 290}, {1072, 319}, {1082, 356}, {1, 393},
+    {1000, 1, "Start/Stop", "Start tracking; then switch clicking off and on"},
+    {1025, 29, "Smile (geometric)", "Click by smiling, recognised from the shape of the mouth"},
+    {1026, 58, "Smile (classifier)", "Click by smiling, recognised by the smile classifier"},
+    {1027, 87, "Dwell", "Click by holding your head still"},
+    {1022, 116, "Single click", "Clicks are single left clicks"},
+    {1023, 145, "Double click", "Clicks are double left clicks"},
+    {1024, 174, "Right click", "The next click is a right click"},
+    {1071, 203, "Drag", "The next two clicks press the button and release it"},
+    {1028, 232, "Quick click", "Switch quick clicks on or off"},
+    {1002, 261, "Options", "Open or hide the options window"},
+    {1069, 290, "On-screen keyboard", "Start the on-screen keyboard"},
+    {1072, 319, "Preview", "Hide or show the camera preview"},
+    {1082, 356, "User guide", "Open the user guide"},
+    {1, 393, "Exit", "Save the settings and end Tevrona"},
 };
+static_assert(std::size(toolbar) == LanguageTable::toolbarButtonCount);
 }
 
 CTevronaMFCDlg::CTevronaMFCDlg(Platform& platform)
@@ -70,10 +87,11 @@ void CTevronaMFCDlg::createControls()
         auto* button = new QPushButton(this);
         button->setGeometry(dluX(entry.x), 0, dluX(30), dluY(27));
         button->setIconSize(entry.id == 1 ? ButtonImages::size(ButtonImage::Exit) : QSize(40, 40));
+        // No default button: Enter must not press Exit, nor the button that has the focus.
+        button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, handlers.at(entry.id));
         buttons[entry.id] = button;
     }
-    buttons.at(1)->setDefault(true);
 
     countdownCheck = new QCheckBox(QStringLiteral("Start"), this);
     countdownCheck->setGeometry(dluX(13), dluY(34), dluX(83), dluY(10));
@@ -91,6 +109,20 @@ std::optional<ButtonImage> CTevronaMFCDlg::shownImage(int id) const
     return buttonImages.find(button(id)->icon());
 }
 
+// Icons alone explain nothing: every button has a name (for screen readers) and a tip, in
+// the chosen language where languages.xml has them, else in English.
+void CTevronaMFCDlg::showToolbarTexts()
+{
+    const auto texts = LanguageTable::readToolbarTexts(files.dataFolder, langNum);
+    for (size_t i = 0; i < std::size(toolbar); ++i) {
+        const std::string& name = texts[i];
+        const std::string& tip = texts[std::size(toolbar) + i];
+        QPushButton* button = buttons.at(toolbar[i].id);
+        button->setAccessibleName(QString::fromStdString(name.empty() ? toolbar[i].name : name));
+        button->setToolTip(QString::fromStdString(tip.empty() ? toolbar[i].tip : tip));
+    }
+}
+
 void CTevronaMFCDlg::setImage(int id, ButtonImage image) { buttons.at(id)->setIcon(buttonImages.icon(image)); }
 
 void CTevronaMFCDlg::redraw(std::initializer_list<int> ids)
@@ -102,9 +134,6 @@ void CTevronaMFCDlg::redraw(std::initializer_list<int> ids)
 int CTevronaMFCDlg::DoModal()
 {
     OnInitDialog();
-    // The session may have ended the program while a start-up message box was open.
-    if (shutdownDone)
-        return result();
     return exec();
 }
 
@@ -118,7 +147,46 @@ bool CTevronaMFCDlg::OnInitDialog()
 
     clientRect = rect();
     buttonImages.load();
+    showToolbarTexts();
 
+    showSettingImages();
+    setImage(1, ButtonImage::Exit);
+    setImage(1002, ButtonImage::Options);
+    setImage(1000, ButtonImage::Play);
+    setImage(1069, ButtonImage::Keyboard);
+    setImage(1071, ButtonImage::DragIdle);
+    preview->setLogo(buttonImages.pixmap(ButtonImage::Logo));
+
+    // Until the preview layout below, a strip of 80 pixels stays free for the toolbar.
+    preview->setGeometry(clientRect.left(), clientRect.top() + 80, clientRect.width(), clientRect.height() - 80);
+    preview->repaint();
+    countdownCheck->setChecked(true);
+
+    // Client sizes: the window manager's frame is not there yet, and the resizes below
+    // leave it to the window manager anyway.
+    fullWindowRect = geometry();
+    fullWidth = fullWindowRect.width();
+    toolbarHeight = buttons.at(1)->height();
+    collapsedHeight = toolbarHeight;
+
+    if (!faceTracker->showVideoFlag) {
+        collapsePreview();
+    } else {
+        faceTracker->showVideoFlag = true;
+        layOutPreview();
+    }
+
+    if (countdownActive) {
+        SetTimer(10000, 11000);
+        SetTimer(1000, 1000);
+    }
+    loadModels();
+    return true;
+}
+
+// The images that show a setting: the click kind, the preview, the trigger, the timing.
+void CTevronaMFCDlg::showSettingImages()
+{
     setImage(1082, ButtonImage::WebPage);
     setImage(1022, ButtonImage::SingleActive);
     setImage(1023, ButtonImage::DoubleIdle);
@@ -142,37 +210,6 @@ bool CTevronaMFCDlg::OnInitDialog()
             setImage(1026, ButtonImage::ClassifierActive);
     }
     setImage(1028, faceTracker->isQuickClick ? ButtonImage::QuickClick : ButtonImage::TimedClick);
-    setImage(1, ButtonImage::Exit);
-    setImage(1002, ButtonImage::Options);
-    setImage(1000, ButtonImage::Play);
-    setImage(1069, ButtonImage::Keyboard);
-    setImage(1071, ButtonImage::DragIdle);
-    preview->setLogo(buttonImages.pixmap(ButtonImage::Logo));
-
-    // Until the preview layout below, a strip of 80 pixels stays free for the toolbar.
-    preview->setGeometry(clientRect.left(), clientRect.top() + 80, clientRect.width(), clientRect.height() - 80);
-    preview->repaint();
-    countdownCheck->setChecked(true);
-
-    fullWindowRect = frameGeometry();
-    fullWidth = fullWindowRect.width();
-    toolbarHeight = buttons.at(1)->height();
-    collapsedHeight = toolbarHeight + (frameGeometry().height() - height());
-
-    if (!faceTracker->showVideoFlag) {
-        collapsePreview();
-    } else {
-        resizeWindowFrame(fullWindowRect.size());
-        faceTracker->showVideoFlag = true;
-        layOutPreview();
-    }
-
-    if (countdownActive) {
-        SetTimer(10000, 11000);
-        SetTimer(1000, 1000);
-    }
-    loadModels();
-    return true;
 }
 
 void CTevronaMFCDlg::loadModels()
@@ -214,9 +251,8 @@ void CTevronaMFCDlg::finishLandmarkModelLoad()
         platform.messageBox("Please, add lbfmodel.yaml file to the programm folder");
 }
 
-void CTevronaMFCDlg::resizeWindowFrame(QSize frameSize)
+void CTevronaMFCDlg::resizeClient(QSize client)
 {
-    const QSize client = frameSize - (frameGeometry().size() - size());
     if (client == size())
         return;
     ownResize = client;
@@ -235,18 +271,18 @@ void CTevronaMFCDlg::layOutPreview()
     preview->repaint();
     if (faceTracker->previewCreated)
         platform.resizePreview(static_cast<int>(previewWidth), static_cast<int>(previewHeight));
-    fullWindowRect = frameGeometry();
+    fullWindowRect = geometry();
 }
 
 void CTevronaMFCDlg::collapsePreview()
 {
-    resizeWindowFrame(QSize(fullWidth, collapsedHeight));
+    resizeClient(QSize(fullWidth, collapsedHeight));
     faceTracker->showVideoFlag = false;
 }
 
 void CTevronaMFCDlg::expandPreview()
 {
-    resizeWindowFrame(fullWindowRect.size());
+    resizeClient(fullWindowRect.size());
     faceTracker->showVideoFlag = true;
     layOutPreview();
 }
@@ -274,7 +310,22 @@ void CTevronaMFCDlg::destroyPreview() { preview->destroyView(); }
 
 void CTevronaMFCDlg::OnExit() { accept(); }
 
-// Every way the window ends (Exit, closing, Escape) shuts the program down first.
+// A stray key must not end the program: without it the user has no pointer. Exit, the
+// close button and the window manager still end it.
+void CTevronaMFCDlg::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Enter:
+    case Qt::Key_Return:
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+// Every way the window ends (Exit, closing) shuts the program down first.
 void CTevronaMFCDlg::done(int result)
 {
     shutDown();

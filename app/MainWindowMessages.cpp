@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <cmath>
+
 MessageSink CTevronaMFCDlg::messageSink()
 {
     return [this](unsigned message, std::uintptr_t wParam) { handleMessage(message, wParam); };
@@ -25,8 +27,17 @@ void CTevronaMFCDlg::handleMessage(unsigned message, std::uintptr_t wParam)
             OnSingleClick();
         break;
     case WM_APP_OPTION_CHANGED:
-        if (optionBridge)
+        if (optionBridge) {
+            const bool previewShown = faceTracker->showVideoFlag;
             optionBridge->onOptionChanged(wParam);
+            if (wParam == 1068)
+                showResetSettings(previewShown);
+            // Longer texts grow the window: it moves so that it still leaves the toolbar free.
+            if (wParam == 1086) {
+                showToolbarTexts();
+                placeOptionsWindow();
+            }
+        }
         break;
     case WM_APP_DRAG_MAIN_WINDOW:
         dragWindow(this);
@@ -43,21 +54,42 @@ void CTevronaMFCDlg::handleMessage(unsigned message, std::uintptr_t wParam)
     }
 }
 
+// After a reset to the defaults the toolbar shows the new modes, and the preview follows
+// the new showVideoFlag.
+void CTevronaMFCDlg::showResetSettings(bool previewWasShown)
+{
+    showSettingImages();
+    if (faceTracker->showVideoFlag != previewWasShown) {
+        faceTracker->showVideoFlag = previewWasShown;
+        OnTogglePreview();
+    }
+}
+
 // Moves a window by the pointer step, each axis only while the window stays inside the screen.
 void CTevronaMFCDlg::dragWindow(QWidget* window)
 {
     const QRect frame = window->frameGeometry();
     int left = frame.x(), top = frame.y();
     const int right = left + frame.width(), bottom = top + frame.height();
-    const int stepX = faceTracker->stepX, stepY = faceTracker->stepY;
-    if (top + stepY > 1 && bottom + stepY < faceTracker->screenHeight)
+    // The engine's step and screen are in device pixels, the window's frame in Qt's.
+    const double ratio = devicePixelRatioF();
+    const int stepX = static_cast<int>(std::lround(faceTracker->stepX / ratio));
+    const int stepY = static_cast<int>(std::lround(faceTracker->stepY / ratio));
+    const double screenWidth = faceTracker->screenWidth / ratio, screenHeight = faceTracker->screenHeight / ratio;
+    if (top + stepY > 1 && bottom + stepY < screenHeight)
         top += stepY;
-    if (right + stepX < faceTracker->screenWidth && left + stepX > 1)
+    if (right + stepX < screenWidth && left + stepX > 1)
         left += stepX;
     window->move(left, top);
     window->repaint();
     if (window != this)
         repaint();
+}
+
+QPoint CTevronaMFCDlg::toLogical(ScreenPoint device) const
+{
+    const double ratio = devicePixelRatioF();
+    return {static_cast<int>(std::lround(device.x / ratio)), static_cast<int>(std::lround(device.y / ratio))};
 }
 
 void CTevronaMFCDlg::SetTimer(int id, int milliseconds)

@@ -6,10 +6,12 @@
 #include "MouseDialog.h"
 #include "OptionBridge.h"
 #include "OptionsDlg.h"
-#include "WebPages.h"
+#include "OptionsPlacement.h"
+#include "UserGuide.h"
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QScreen>
 
 // The chosen kind shows in colour, the three others plain.
 void CTevronaMFCDlg::showClickKind(ClickType kind)
@@ -105,15 +107,23 @@ void CTevronaMFCDlg::OnOptions()
     }
     optionBridge->refreshOptionPages();
 
-    // Beside the main window: to its left unless the main window's centre lies left of
-    // its own half width (in effect, unless the main window touches screen x 0).
-    const QRect main = frameGeometry();
-    const int mainLeft = main.x(), mainRight = main.x() + main.width();
-    const int optionsWidth = optionsWindow->frameGeometry().width();
-    const int left = (mainLeft + mainRight) / 2 > (mainRight - mainLeft) / 2 ? mainLeft - optionsWidth : mainRight;
-    optionsWindow->move(left, main.y());
-
+    placeOptionsWindow();
     optionsWindow->setVisible(!optionsWindow->isVisible());
+}
+
+void CTevronaMFCDlg::placeOptionsWindow()
+{
+    optionsWindow->adjustSize();
+    const QRect main = frameGeometry();
+    // Before the window manager framed it, the options window gets the main window's frame.
+    const QSize frame = optionsWindow->isVisible() ? optionsWindow->frameGeometry().size()
+                                                   : optionsWindow->size() + (main.size() - size());
+    const QPoint toolbarBottom = buttons.at(1)->mapToGlobal(QPoint(0, buttons.at(1)->height()));
+    const QRect toolbar(main.topLeft(), QPoint(main.right(), toolbarBottom.y() - 1));
+    const OptionsPlacement place = ::placeOptionsWindow(main, toolbar, frame, screen()->availableGeometry());
+    if (place.main)
+        move(*place.main);
+    optionsWindow->move(place.options);
 }
 
 void CTevronaMFCDlg::OnTogglePreview()
@@ -138,12 +148,11 @@ void CTevronaMFCDlg::OnKeyboard()
     }
     if (platform.launchProgram(QString::fromStdU16String(editKeyboard).toStdString()))
         return;
-    platform.messageBox("Can't open onscreen keyboard. Installation of Optikey Pro or Click2Speak is recommended.");
-    platform.openUrl(WebPages::keyboardDownload);
-    platform.openUrl(WebPages::keyboardAlternative);
+    platform.messageBox("Can't open onscreen keyboard. Installation of Optikey Pro or Click2Speak is recommended.",
+                        [this] { platform.openUrl(UserGuide::address(files.dataFolder, "keyboard")); });
 }
 
-void CTevronaMFCDlg::OnWebPage() { platform.openUrl(WebPages::product); }
+void CTevronaMFCDlg::OnWebPage() { platform.openUrl(UserGuide::address(files.dataFolder)); }
 
 void CTevronaMFCDlg::OnCountdownBox()
 {

@@ -164,20 +164,21 @@ void CTevronaMFCDlg::runTrackingLoop()
     trackingLoopRunning = false;
 
     if (faceTracker->engineAlive) {
-        // The camera was lost: hand the pointer back to the user until Start resumes.
+        // The camera was lost: hand the pointer back to the user until Start resumes, and
+        // show it: Start/Stop offers to start, the logo replaces the last picture.
         faceTracker->camera.release();
         faceTracker->pausedByMouse = true;
         KillTimer(100);
         platform.setFollowerVisible(false);
+        preview->destroyView();
+        setImage(1000, ButtonImage::Play);
     }
 }
 
 void CTevronaMFCDlg::resumeAfterLostCamera()
 {
-    if (faceTracker->stopped) {
-        faceTracker->stopped = false;
-        setImage(1000, ButtonImage::Pause);
-    }
+    faceTracker->stopped = false;
+    setImage(1000, ButtonImage::Pause);
     embedPreview();
     endMousePause();
     observeMouse(platform, [this](const MouseActivity& activity) { onMouseActivity(activity); });
@@ -193,19 +194,23 @@ void CTevronaMFCDlg::beforeFrameStep()
         mouseActivityFlag = false;
     } else if (mouseActivityFlag) {
         platform.setFollowerVisible(false);
+        // Stopped and idle: the first still frame after the pause starts a new dwell. A timer
+        // stopped but not idle would read 0 until the head moved, so a user holding still on
+        // what the hand pointed at could not click it.
         mouseDialog->dwellTimerRunning = false;
+        mouseDialog->dwellTimerIdle = true;
         SetTimer(100, pauseTimeMs());
         tracker.pausedByMouse = true;
         mouseActivityFlag = false;
     }
 
     if (tracker.stopped) {
-        const ScreenPoint pointer = platform.pointerPosition();
+        const QPoint pointer = toLogical(platform.pointerPosition());
         const QPushButton* startStop = buttons.at(1000);
         const QPoint topLeft = startStop->mapToGlobal(QPoint(0, 0));
         const int right = topLeft.x() + startStop->width();
         const int bottom = topLeft.y() + startStop->height();
-        if (topLeft.x() < pointer.x && pointer.x < right && topLeft.y() < pointer.y && pointer.y < bottom) {
+        if (topLeft.x() < pointer.x() && pointer.x() < right && topLeft.y() < pointer.y() && pointer.y() < bottom) {
             mouseDialog->onDwellStep(0.0f);
         } else {
             mouseDialog->dwellTimerIdle = true;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -35,7 +36,7 @@ std::string DesktopPlatform::executablePath()
 
 FileLocations DesktopPlatform::fileLocations() { return locateFiles(executablePath()); }
 
-void DesktopPlatform::messageBox(const std::string& text)
+void DesktopPlatform::messageBox(const std::string& text, std::function<void()> afterClose)
 {
     // End-to-end tests read the texts from outside the process: one line per box.
     if (const char* log = std::getenv("TEVRONA_MESSAGE_LOG"))
@@ -44,9 +45,42 @@ void DesktopPlatform::messageBox(const std::string& text)
         std::fprintf(stderr, "tevrona: %s\n", text.c_str());
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, "tevrona", QString::fromStdString(text), QMessageBox::Ok, messageOwner);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    pendingMessages.push_back({text, std::move(afterClose)});
+    // Shown from the event loop, after the windows being set up now are on screen: a box
+    // mapped before the main window would end up under it.
+    if (pendingMessages.size() == 1 && !shownMessage)
+        postToUiThread([this] { showNextMessage(); });
+}
+
+// A box blocks no event loop: the tracking run keeps moving the pointer with the head and
+// keeps pausing for the hand, so the box's OK can be reached either way.
+void DesktopPlatform::showNextMessage()
+{
+    if (pendingMessages.empty() || !interactive) {
+        pendingMessages.clear();
+        return;
+    }
+    auto* box = new QMessageBox(QMessageBox::NoIcon, "tevrona", QString::fromStdString(pendingMessages.front().text),
+                                QMessageBox::Ok, messageOwner);
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(box, &QDialog::finished, &uiThreadContext, [this] {
+        std::function<void()> afterClose = std::move(pendingMessages.front().afterClose);
+        pendingMessages.pop_front();
+        shownMessage = nullptr;
+        if (afterClose && interactive)
+            afterClose();
+        showNextMessage();
+    });
+    shownMessage = box;
+    box->open();
+    box->raise();  // without a window manager, a new window may open under the main window
+}
+
+void DesktopPlatform::waitForMessageBoxes()
+{
+    while (shownMessage || !pendingMessages.empty())
+        dispatchEventsFor(50);
 }
 
 std::int64_t DesktopPlatform::ticks()
@@ -117,7 +151,9 @@ void DesktopPlatform::moveFollower(int x, int y)
 {
     FollowerWidget* widget = follower.get();
     QMetaObject::invokeMethod(widget, [widget, x, y] {
-        widget->move(x, y);
+        // The pointer is in X's device pixels; Qt places windows in its own, scaled ones.
+        const double ratio = widget->devicePixelRatioF();
+        widget->move(static_cast<int>(std::lround(x / ratio)), static_cast<int>(std::lround(y / ratio)));
         if (widget->isVisible())
             widget->raise();
     }, Qt::QueuedConnection);

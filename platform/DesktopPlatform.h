@@ -5,9 +5,12 @@
 #include "Platform.h"
 
 #include <QObject>
+#include <QPointer>
+#include <deque>
 #include <memory>
 
 class FollowerWidget;
+class QMessageBox;
 class MouseObserver;
 class SdlAudio;
 class X11Pointer;
@@ -19,7 +22,7 @@ public:
 
     FileLocations fileLocations() override;
     std::string executablePath() override;
-    void messageBox(const std::string& text) override;
+    void messageBox(const std::string& text, std::function<void()> afterClose = {}) override;
     std::int64_t ticks() override;
     ScreenSize desktopSize() override;
     ScreenSize primaryScreenSize() override;
@@ -41,6 +44,10 @@ public:
     bool launchProgram(const std::string& path) override;
     void openUrl(const std::string& url) override;
 
+    // Runs the user-interface events until every message box has been answered: for the
+    // boxes of the last moments of the program (its settings not saved, a second instance).
+    void waitForMessageBoxes();
+
     // The main window gives the widget that shows the camera preview and the owner of message boxes.
     std::function<void(const cv::Mat&)> previewSink;
     std::function<void(int, int)> previewResize;
@@ -51,6 +58,14 @@ public:
     bool interactive = true;
 
 private:
+    struct PendingMessage {
+        std::string text;
+        std::function<void()> afterClose;
+    };
+    void showNextMessage();
+
+    std::deque<PendingMessage> pendingMessages;
+    QPointer<QMessageBox> shownMessage;
     std::unique_ptr<X11Pointer> pointer;
     std::unique_ptr<MouseObserver> observer;
     std::unique_ptr<SdlAudio> audio;

@@ -69,8 +69,10 @@ public:
     // Full path of the running executable.
     virtual std::string executablePath() = 0;
 
-    // Modal message box with one OK button; returns when the user closed it.
-    virtual void messageBox(const std::string& text) = 0;
+    // Message box with one OK button. Returns at once: the tracking run goes on meanwhile,
+    // so neither the head nor the hand is locked out of the box. afterClose runs on the
+    // user-interface thread once the user has closed it. Boxes show one after another.
+    virtual void messageBox(const std::string& text, std::function<void()> afterClose = {}) = 0;
 
     // Monotonic clock in 100 ns ticks.
     virtual std::int64_t ticks() = 0;

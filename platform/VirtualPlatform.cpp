@@ -3,7 +3,13 @@
 FileLocations VirtualPlatform::fileLocations() { return {folder, folder, folder}; }
 std::string VirtualPlatform::executablePath() { return exePath; }
 
-void VirtualPlatform::messageBox(const std::string& text) { messages.push_back(text); }
+// The virtual user answers every box at once.
+void VirtualPlatform::messageBox(const std::string& text, std::function<void()> afterClose)
+{
+    messages.push_back(text);
+    if (afterClose)
+        afterClose();
+}
 
 std::int64_t VirtualPlatform::ticks()
 {

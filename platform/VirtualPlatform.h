@@ -18,7 +18,7 @@ public:
 
     FileLocations fileLocations() override;
     std::string executablePath() override;
-    void messageBox(const std::string& text) override;
+    void messageBox(const std::string& text, std::function<void()> afterClose = {}) override;
     std::int64_t ticks() override;
     ScreenSize desktopSize() override;
     ScreenSize primaryScreenSize() override;

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-AboutDialog::AboutDialog() : QDialog(nullptr, Qt::Tool)
+AboutDialog::AboutDialog(QWidget* owner) : QDialog(owner, Qt::Tool)
 {
     setWindowTitle("About Tevrona");
     auto* layout = new QVBoxLayout(this);

@@ -136,19 +136,27 @@ void CAdvancedTab::OnAutostartClicked()
     send(1017);
 }
 
+// The dialog belongs to the options window, so it stacks above it (and above the main
+// window), and it blocks no event loop: head tracking and the physical-mouse pause go on.
 void CAdvancedTab::OnBrowse()
 {
-    const QString chosen = QFileDialog::getOpenFileName(nullptr);
-    if (chosen.isEmpty())
-        return;  // cancelled
-    keyboardPath = chosen.toStdU16String();
-    showKeyboardPath();
+    auto* dialog = new QFileDialog(window());
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& chosen) {
+        if (chosen.isEmpty())
+            return;
+        keyboardPath = chosen.toStdU16String();
+        showKeyboardPath();
+    });
+    dialog->open();
+    dialog->raise();
 }
 
 void CAdvancedTab::OnAbout()
 {
     if (!aboutDialog)
-        aboutDialog = std::make_unique<AboutDialog>();
+        aboutDialog = std::make_unique<AboutDialog>(window());
     aboutDialog->show();
     aboutDialog->raise();
     aboutDialog->activateWindow();

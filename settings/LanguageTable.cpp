@@ -6,6 +6,7 @@
 #include <opencv2/core.hpp>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -34,6 +35,28 @@ bool LanguageTable::read(const std::string& folder, int index, int langNum, Plat
     }
     platform.messageBox("Failed to open languages.xml file for reading!");
     return false;
+}
+
+std::array<std::string, 2 * LanguageTable::toolbarButtonCount> LanguageTable::readToolbarTexts(const std::string& folder,
+                                                                                             int language)
+{
+    std::array<std::string, 2 * toolbarButtonCount> result;
+    if (language < 0 || language >= maxLanguages)
+        return result;
+    const std::string path = folder + "languages.xml";
+    try {
+        cv::FileStorage storage;
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(path, error) || holdsNulByte(path)
+            || !storage.open(path, cv::FileStorage::READ))
+            return result;
+        const std::string languageKey = "statictext" + std::to_string(language);
+        for (int j = 0; j < static_cast<int>(result.size()); ++j)
+            result[j] = readString(storage, languageKey + std::to_string(firstToolbarText + j));
+    } catch (const cv::Exception&) {
+        // unparsable: the built-in texts stay
+    }
+    return result;
 }
 
 void LanguageTable::readFrom(const cv::FileStorage& storage, int index, int langNum, Update& update)

@@ -16,6 +16,14 @@ class LanguageTable {
 public:
     static constexpr int textCount = 33;
     static constexpr int maxLanguages = 10;
+    // After the options window's texts: the toolbar buttons' names (33 to 46), then their
+    // tips (47 to 60), in the toolbar's order.
+    static constexpr int toolbarButtonCount = 14;
+    static constexpr int firstToolbarText = textCount;
+
+    // The toolbar texts of this language; empty where the file (an older one) lacks them or
+    // cannot be read. No message: the toolbar has English texts of its own.
+    static std::array<std::string, 2 * toolbarButtonCount> readToolbarTexts(const std::string& folder, int language);
 
     // What one ApplyLanguage call has to do on screen.
     struct Update {

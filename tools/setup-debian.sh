@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libx11-dev libxtst-dev libxi-dev
   libdlib-dev libdlib-data libdlib19.1
   libgtest-dev libgmock-dev libbenchmark-dev libv4l-dev
-  xvfb x11-utils xdotool xinput imagemagick desktop-file-utils appstream dpkg-dev file
+  xvfb openbox x11-utils xdotool xinput imagemagick desktop-file-utils appstream dpkg-dev file
   fonts-noto-color-emoji fonts-dejavu-core
 )
 missing=()

@@ -3,10 +3,12 @@
 #include <chrono>
 #include <iostream>
 
-void SoakPlatform::messageBox(const std::string& text)
+void SoakPlatform::messageBox(const std::string& text, std::function<void()> afterClose)
 {
     ++messageCount;
     std::cerr << "message box: " << text << std::endl;
+    if (afterClose)
+        afterClose();
 }
 
 std::int64_t SoakPlatform::ticks()

@@ -9,7 +9,7 @@
 
 class SoakPlatform : public VirtualPlatform {
 public:
-    void messageBox(const std::string& text) override;
+    void messageBox(const std::string& text, std::function<void()> afterClose = {}) override;
     std::int64_t ticks() override;
     void setPointerPosition(int x, int y) override;
     void sendMouseEvent(unsigned flags, int dx, int dy) override;

@@ -2,11 +2,15 @@
 #include "MainWindowFixture.h"
 
 #include "DesktopPlatform.h"
+#include "CAdvancedTab.h"
 #include "OptionsDlg.h"
-#include "WebPages.h"
+#include "OptionsPlacement.h"
+#include "UserGuide.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QKeySequence>
+#include <QScreen>
 #include <QThread>
 
 namespace {
@@ -129,16 +133,17 @@ TEST_F(Toolbar, QuickClickTwiceReturnsToTheFirstState)
 
 TEST_F(Toolbar, PreviewToggleCollapsesToTheToolbarAndRestoresTheFullSize)
 {
-    const QRect full = window->frameGeometry();
+    const QRect full = window->geometry();
     const QRect box = window->previewBox()->geometry();
     click(1072);
     EXPECT_FALSE(tracker->showVideoFlag);
     EXPECT_EQ(image(1072), PreviewHidden);
-    EXPECT_EQ(window->frameGeometry().size(), QSize(window->fullWidth, window->collapsedHeight));
+    // The whole toolbar, whatever frame a window manager puts around it.
+    EXPECT_EQ(window->size(), QSize(window->fullWidth, window->button(1)->height()));
     click(1072);
     EXPECT_TRUE(tracker->showVideoFlag);
     EXPECT_EQ(image(1072), PreviewShown);
-    EXPECT_EQ(window->frameGeometry().size(), full.size());
+    EXPECT_EQ(window->size(), full.size());
     EXPECT_EQ(window->previewBox()->geometry(), box);
 }
 
@@ -159,22 +164,18 @@ TEST_F(Toolbar, PreviewBoxSitsUnderTheToolbarAtTheAspect)
     EXPECT_EQ(window->previewBox()->width(), static_cast<int>(static_cast<float>(window->height() - toolbar) * 3.0f));
 }
 
-TEST_F(Toolbar, OptionsOpenBesideTheMainWindowAndHideOnTheNextPress)
+TEST_F(Toolbar, OptionsOpenClearOfTheToolbarAndHideOnTheNextPress)
 {
-    struct Case {
-        int mainLeft;
-        bool toTheLeft;
-    };
-    for (const Case c : {Case{0, false}, Case{1, true}, Case{400, true}}) {
-        SCOPED_TRACE(c.mainLeft);
-        window->move(c.mainLeft, 120);
+    for (const int mainLeft : {0, 1, 400}) {
+        SCOPED_TRACE(mainLeft);
+        window->move(mainLeft, 120);
         click(1002);
         ASSERT_TRUE(window->optionsWindow);
         const QRect options = window->optionsWindow->frameGeometry();
         const QRect main = window->frameGeometry();
         EXPECT_TRUE(window->optionsWindow->isVisible());
-        EXPECT_EQ(options.top(), main.top());
-        EXPECT_EQ(options.left(), c.toTheLeft ? main.left() - options.width() : main.left() + main.width());
+        EXPECT_FALSE(options.intersects(QRect(main.x(), main.y(), main.width(), window->button(1)->height())));
+        EXPECT_TRUE(window->screen()->availableGeometry().contains(options.topLeft()));
 
         // The second press hides it, after taking a new snapshot of the live values.
         tracker->horSensitivity = 2.5f;
@@ -183,6 +184,143 @@ TEST_F(Toolbar, OptionsOpenBesideTheMainWindowAndHideOnTheNextPress)
         EXPECT_FLOAT_EQ(window->optionsWindow->optionSnapshot.horSensitivity, 2.5f);
         tracker->horSensitivity = 1.5f;
     }
+}
+
+// A longer language grows the window: it is placed again, clear of the toolbar.
+TEST_F(Toolbar, OptionsWindowIsPlacedAgainAfterALanguageChange)
+{
+    window->move(400, 120);
+    click(1002);
+    OptionsDlg& options = *window->optionsWindow;
+    options.move(window->frameGeometry().topLeft());
+    window->handleMessage(WM_APP_OPTION_CHANGED, 1086);
+    const QRect main = window->frameGeometry();
+    EXPECT_FALSE(options.frameGeometry().intersects(QRect(main.x(), main.y(), main.width(), window->button(1)->height())));
+}
+
+struct PlacementCase {
+    const char* name;
+    QRect main;
+    QPoint expected;
+};
+
+// A 1366 x 768 screen with a 30-pixel panel at the bottom; main windows 760 x 470 with a
+// 54-pixel toolbar under a 24-pixel caption; options windows 400 x 600.
+TEST(OptionsPlacement, BesideTheMainWindowElseUnderItsToolbarInsideTheScreen)
+{
+    const QRect available(0, 0, 1366, 738);
+    const QSize options(400, 600);
+    const PlacementCase cases[] = {
+        {"main at x 0: to the right", QRect(0, 50, 760, 470), QPoint(760, 50)},
+        {"room on the left: to the left", QRect(500, 50, 760, 470), QPoint(100, 50)},
+        {"no room left: to the right", QRect(100, 50, 760, 470), QPoint(860, 50)},
+        {"room on neither side: under the toolbar", QRect(300, 50, 760, 470), QPoint(300, 128)},
+        {"low on the screen: moved up beside it", QRect(0, 300, 760, 470), QPoint(760, 138)},
+        {"main at the bottom: above it", QRect(300, 700, 760, 470), QPoint(300, 100)},
+    };
+    for (const PlacementCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRect toolbar(c.main.x(), c.main.y(), c.main.width(), 24 + 54);
+        const OptionsPlacement place = placeOptionsWindow(c.main, toolbar, options, available);
+        EXPECT_EQ(place.options, c.expected);
+        EXPECT_FALSE(place.main);
+        EXPECT_FALSE(QRect(place.options, options).intersects(toolbar));
+    }
+}
+
+// Too small a screen for any place beside: the main window moves up, the options window
+// goes under its toolbar.
+TEST(OptionsPlacement, MainWindowMovesUpWhenNothingElseFits)
+{
+    const QRect available(0, 0, 1280, 800);
+    const QSize options(400, 660);
+    const QRect main(260, 130, 760, 470);
+    const OptionsPlacement place = placeOptionsWindow(main, QRect(260, 130, 760, 78), options, available);
+    ASSERT_TRUE(place.main);
+    EXPECT_EQ(*place.main, QPoint(260, 62));
+    EXPECT_EQ(place.options, QPoint(260, 140));
+    EXPECT_TRUE(available.contains(QRect(place.options, options)));
+}
+
+// A hands-free user who brushes a key would be left without a pointer.
+TEST_F(Toolbar, EscapeAndEnterDoNotEndTheProgram)
+{
+    for (QWidget* focus : {static_cast<QWidget*>(window.get()), static_cast<QWidget*>(window->button(1)),
+                           static_cast<QWidget*>(window->button(1000))}) {
+        for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+            SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+            QTest::keyClick(focus, key);
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_TRUE(tracker->engineAlive);
+        }
+    }
+    click(1);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(tracker->engineAlive);
+}
+
+TEST_F(Toolbar, ResetToDefaultsShowsTheDefaultModes)
+{
+    // The defaults: geometric smile, single click, timed click, preview shown.
+    std::filesystem::copy_file(folder / "config.xml", folder / "default.xml");
+    click(1023);
+    click(1027);
+    click(1028);
+    click(1072);
+    click(1002);
+    window->optionsWindow->advancedTab->resetButton->click();
+    expectClickKind(ClickType::Single);
+    expectTriggers(true, false, false);
+    EXPECT_FALSE(tracker->isQuickClick);
+    EXPECT_EQ(image(1028), TimedClick);
+    EXPECT_TRUE(tracker->showVideoFlag);
+    EXPECT_EQ(image(1072), PreviewShown);
+    EXPECT_GT(window->height(), window->button(1)->height());
+}
+
+// An icon explains nothing to a screen reader, nor to a new user.
+class ToolbarTexts : public MainWindowFixture {
+protected:
+    void startIn(int language)
+    {
+        writeConfig([language](FaceTracker&, MouseDialog&, MainWindowSettings& w) { w.langNum = language; });
+        start();
+    }
+    void expectEveryButtonExplained()
+    {
+        for (int id : {1000, 1025, 1026, 1027, 1022, 1023, 1024, 1071, 1028, 1002, 1069, 1072, 1082, 1}) {
+            EXPECT_FALSE(window->button(id)->accessibleName().isEmpty()) << id;
+            EXPECT_FALSE(window->button(id)->toolTip().isEmpty()) << id;
+        }
+    }
+};
+
+TEST_F(ToolbarTexts, NamesAndTipsFollowTheLanguage)
+{
+    std::filesystem::copy_file(LANGUAGES_XML, folder / "languages.xml");
+    startIn(1);
+    expectEveryButtonExplained();
+    EXPECT_EQ(window->button(1027)->accessibleName(), "Verweilen");
+    EXPECT_EQ(window->button(1)->toolTip(), "Einstellungen speichern und Tevrona beenden");
+
+    click(1002);
+    window->optionsWindow->advancedTab->language = 2;
+    window->handleMessage(WM_APP_OPTION_CHANGED, 1086);
+    EXPECT_EQ(window->button(1027)->accessibleName(), QString::fromUtf8("Immobilité"));
+    expectEveryButtonExplained();
+}
+
+TEST_F(ToolbarTexts, AnOlderLanguageFileFallsBackToEnglish)
+{
+    // Only the options window's texts, as languages.xml had before the toolbar's.
+    std::ofstream(folder / "languages.xml") << "<?xml version=\"1.0\"?>\n<opencv_storage>\n<languagesNum>1</languagesNum>\n"
+                                               "<statictext0>\"English\"</statictext0>\n<statictext1>\"Deutsch\"</statictext1>\n"
+                                               "<statictext10>\"Deutsch\"</statictext10>\n</opencv_storage>\n";
+    startIn(1);
+    expectEveryButtonExplained();
+    EXPECT_EQ(window->button(1027)->accessibleName(), "Dwell");
+    EXPECT_EQ(window->button(1027)->toolTip(), "Click by holding your head still");
+    EXPECT_TRUE(platform.messages.empty());
 }
 
 TEST_F(Toolbar, KeyboardPathIsLaunchedVerbatimOnce)
@@ -195,15 +333,14 @@ TEST_F(Toolbar, KeyboardPathIsLaunchedVerbatimOnce)
     EXPECT_TRUE(platform.openedUrls.empty());
 }
 
-TEST_F(Toolbar, MissingKeyboardProgramShowsTheMessageThenTwoPages)
+TEST_F(Toolbar, MissingKeyboardProgramShowsTheMessageThenTheGuidesKeyboardSection)
 {
     window->editKeyboard = u"/nonexistent/keyboard";
     platform.launchSucceeds = false;
     click(1069);
     EXPECT_EQ(platform.messages, std::vector<std::string>{
         "Can't open onscreen keyboard. Installation of Optikey Pro or Click2Speak is recommended."});
-    EXPECT_EQ(platform.openedUrls,
-              (std::vector<std::string>{WebPages::keyboardDownload, WebPages::keyboardAlternative}));
+    EXPECT_EQ(platform.openedUrls, std::vector<std::string>{"file://" + folder.string() + "/user-guide.html#keyboard"});
 }
 
 TEST_F(Toolbar, EmptyKeyboardPathAsksForItOnThePreview)
@@ -214,10 +351,10 @@ TEST_F(Toolbar, EmptyKeyboardPathAsksForItOnThePreview)
     EXPECT_TRUE(platform.messages.empty());
 }
 
-TEST_F(Toolbar, WebPageButtonOpensTheProductPage)
+TEST_F(Toolbar, WebPageButtonOpensTheUserGuideThatShipsWithTheProgram)
 {
     click(1082);
-    EXPECT_EQ(platform.openedUrls, std::vector<std::string>{WebPages::product});
+    EXPECT_EQ(platform.openedUrls, std::vector<std::string>{"file://" + folder.string() + "/user-guide.html"});
 }
 
 // The desktop starts the keyboard program itself: no shell reads the path.

@@ -84,11 +84,13 @@ TEST_F(TrackingRun, PhysicalMouseStartsAPauseOfPauseTime)
     window->pauseTime = 2.5f;
     platform.followerVisible = true;
     mouse->dwellTimerRunning = true;
+    mouse->dwellTimerIdle = false;
     window->onMouseActivity(MouseActivity{Kind::Move, false});
     window->beforeFrameStep();
     EXPECT_TRUE(tracker->pausedByMouse);
     EXPECT_FALSE(platform.followerVisible);
     EXPECT_FALSE(mouse->dwellTimerRunning);
+    EXPECT_TRUE(mouse->dwellTimerIdle);  // the next still frame starts a new dwell
     EXPECT_FALSE(window->mouseActivityFlag);
     EXPECT_EQ(window->timerPeriod(100), 2500);
 }

@@ -79,6 +79,40 @@ Rect Desktop::screen() const
     return {0, 0, DisplayWidth(dpy, DefaultScreen(dpy)), DisplayHeight(dpy, DefaultScreen(dpy))};
 }
 
+namespace {
+
+bool hasProperty(Display* dpy, Window window, const char* property)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(dpy, window, XInternAtom(dpy, property, False), 0, 0, False, AnyPropertyType,
+                                          &type, &format, &count, &after, &data) == Success && type != None;
+    if (data)
+        XFree(data);
+    return found;
+}
+
+// Under a window manager a program's window sits inside the manager's frame: the window
+// that carries WM_STATE, somewhere below the frame.
+Window clientWindow(Display* dpy, Window frame)
+{
+    if (hasProperty(dpy, frame, "WM_STATE"))
+        return frame;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree(dpy, frame, &root, &parent, &children, &count))
+        for (unsigned i = 0; i < count && !found; ++i)
+            found = clientWindow(dpy, children[i]);
+    if (children)
+        XFree(children);
+    return found;
+}
+
+}  // namespace
+
 std::vector<ScreenWindow> Desktop::windows()
 {
     Display* dpy = x->dpy;
@@ -94,7 +128,21 @@ std::vector<ScreenWindow> Desktop::windows()
             continue;
         ScreenWindow w;
         w.id = children[i];
-        w.rect = {attributes.x, attributes.y, attributes.width, attributes.height};
+        if (const Window client = clientWindow(dpy, children[i]); client && client != children[i]) {
+            // The program's own window, where it lies on the screen.
+            XWindowAttributes inner;
+            Window child = 0;
+            int x = 0, y = 0;
+            if (!XGetWindowAttributes(dpy, client, &inner)
+                || !XTranslateCoordinates(dpy, client, DefaultRootWindow(dpy), 0, 0, &x, &y, &child))
+                continue;
+            w.id = client;
+            w.rect = {x, y, inner.width, inner.height};
+            w.frame = {attributes.x, attributes.y, attributes.width + 2 * attributes.border_width,
+                       attributes.height + 2 * attributes.border_width};
+        } else {
+            w.rect = w.frame = {attributes.x, attributes.y, attributes.width, attributes.height};
+        }
         w.title = stringProperty(dpy, w.id, "_NET_WM_NAME");
         if (w.title.empty())
             w.title = stringProperty(dpy, w.id, "WM_NAME");
@@ -121,6 +169,12 @@ std::vector<ScreenWindow> Desktop::windows()
     if (children)
         XFree(children);
     return result;
+}
+
+bool Desktop::windowManagerRunning()
+{
+    XSync(x->dpy, False);
+    return hasProperty(x->dpy, DefaultRootWindow(x->dpy), "_NET_SUPPORTING_WM_CHECK");
 }
 
 std::optional<ScreenWindow> Desktop::window(const std::string& title, const std::string& type)

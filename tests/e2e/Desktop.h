@@ -21,6 +21,10 @@ struct Rect {
     int width = 0;
     int height = 0;
     bool contains(Point p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+    bool intersects(const Rect& o) const
+    {
+        return x < o.x + o.width && o.x < x + width && y < o.y + o.height && o.y < y + height;
+    }
     Point centre() const { return {x + width / 2, y + height / 2}; }
 };
 
@@ -32,7 +36,8 @@ struct ScreenWindow {
     std::string title;
     std::string wmClass;  // the class part of WM_CLASS
     std::string type;     // _NET_WM_WINDOW_TYPE without its prefix: "NORMAL", "DIALOG", "UTILITY"...
-    Rect rect;            // root coordinates
+    Rect rect;            // root coordinates of the program's window
+    Rect frame;           // with the window manager's frame around it (the same without one)
 };
 
 class Desktop {
@@ -44,6 +49,8 @@ public:
 
     const std::string& displayName() const { return name; }
     Rect screen() const;
+    // A window manager has taken the screen (it announces itself on the root window).
+    bool windowManagerRunning();
 
     // Mapped top-level windows, bottom to top.
     std::vector<ScreenWindow> windows();

@@ -3,6 +3,7 @@
 #include <opencv2/videoio.hpp>
 
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <thread>
@@ -98,6 +99,33 @@ std::vector<PointerSample> Scenario::samplePointer(std::chrono::milliseconds dur
         std::this_thread::sleep_for(20ms);
     }
     return samples;
+}
+
+void Scenario::startWindowManager()
+{
+    ProcessCommand command;
+    command.argv = {"/usr/bin/openbox", "--sm-disable"};
+    command.env = {{"DISPLAY", xvfb.display()}, {"HOME", tevrona.scratch().string()}};
+    command.output = tevrona.scratch() / "openbox.log";
+    windowManager = std::make_unique<ChildProcess>(command);
+    if (!eventually([&] { return desktop.windowManagerRunning(); }, 10s))
+        throw std::runtime_error("openbox did not start");
+}
+
+int Scenario::stackingIndex(Window window)
+{
+    const std::vector<ScreenWindow> all = desktop.windows();
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i].id == window)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void Scenario::screenshot(const std::string& name)
+{
+    const char* folder = std::getenv("TEVRONA_E2E_SCREENSHOTS");
+    if (folder)
+        EXPECT_TRUE(desktop.screenshot(std::filesystem::path(folder) / name)) << name;
 }
 
 void Scenario::TearDown()

@@ -24,9 +24,15 @@ struct PointerSample {
     Point at;
 };
 
+// The X server's screen, e.g. "2560x1600x24".
+struct ScreenGeometry {
+    std::string text;
+};
+
 class Scenario : public ::testing::Test {
 protected:
     Scenario() = default;  // runs a copy of the built program folder
+    explicit Scenario(const ScreenGeometry& screen) : xvfb(screen.text) {}
     // Runs the tevrona installed under this root instead.
     explicit Scenario(const std::filesystem::path& installRoot) : tevrona(xvfb.display(), installRoot) {}
 
@@ -45,12 +51,21 @@ protected:
     // The pointer every 20 ms, for the given time or until stop() holds.
     std::vector<PointerSample> samplePointer(std::chrono::milliseconds duration,
                                              const std::function<bool()>& stop = {});
+    // Runs openbox on the suite's X server, for what only a window manager shows: frames,
+    // stacking, placement. Returns when it manages the screen.
+    void startWindowManager();
+    // The window's place in the stacking order (higher is nearer the viewer); -1 when not mapped.
+    int stackingIndex(Window window);
+    // Saves a screenshot under docs/screenshots of the source tree, when TEVRONA_E2E_SCREENSHOTS
+    // names that folder (tools/screenshots.sh sets it).
+    void screenshot(const std::string& name);
     void TearDown() override;
 
     std::unique_ptr<PacedCamera> camera;  // outlives tevrona, whose exit ends its stream
     Xvfb xvfb;
     Desktop desktop{xvfb.display()};
     Tevrona tevrona{xvfb.display()};
+    std::unique_ptr<ChildProcess> windowManager;
     ScreenWindow mainWindow;
     std::chrono::steady_clock::time_point launchedAt;
 };

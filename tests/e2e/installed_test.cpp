@@ -61,6 +61,8 @@ TEST_F(Installed, DesktopFilesValidate)
     for (const char* icon : {"scalable/apps/tevrona.svg", "48x48/apps/tevrona.png", "256x256/apps/tevrona.png"})
         EXPECT_TRUE(fs::is_regular_file(share / "icons/hicolor" / icon)) << icon;
     EXPECT_TRUE(fs::is_regular_file(share / "doc/tevrona/README.md"));
+    // The user guide the toolbar opens lies with the data, where the program looks for it.
+    EXPECT_TRUE(fs::is_regular_file(share / "tevrona/user-guide.html"));
     // The cascades are opencv-data's, not copies of ours.
     EXPECT_FALSE(fs::exists(share / "tevrona/haarcascade_frontalface_alt2.xml"));
 }

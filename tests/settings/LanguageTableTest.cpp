@@ -159,6 +159,9 @@ TEST(ShippedLanguages, EveryLanguageHasANameAndAllTexts)
             EXPECT_FALSE(table.texts[j].empty()) << "language " << language << " text " << j;
         for (int j : prefixes)
             EXPECT_EQ(table.texts[j].back(), ' ') << "language " << language << " prefix " << j;
+        const auto toolbar = LanguageTable::readToolbarTexts(TEVRONA_RESOURCES_DIR "/", language);
+        for (size_t j = 0; j < toolbar.size(); ++j)
+            EXPECT_FALSE(toolbar[j].empty()) << "language " << language << " toolbar text " << j;
     }
 }
 

@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
-#include <QTimer>
 
 namespace {
 
@@ -256,19 +255,15 @@ TEST_F(OptionsDialogTest, AutostartBoxWritesAndRemovesTheEntry)
     EXPECT_EQ(sent.back(), 1017u);
 }
 
-// Answers the next file dialog: chooses `path`, or cancels when it is empty.
-void answerFileDialog(const QString& path)
+// Answers the file dialog that is open: chooses `path`, or cancels when it is empty.
+void answerFileDialog(QFileDialog* fileDialog, const QString& path)
 {
-    QTimer::singleShot(0, [path] {
-        auto* fileDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(fileDialog, nullptr);
-        if (path.isEmpty()) {
-            fileDialog->reject();
-        } else {
-            fileDialog->selectFile(path);
-            static_cast<QDialog*>(fileDialog)->accept();
-        }
-    });
+    if (path.isEmpty()) {
+        fileDialog->reject();
+    } else {
+        fileDialog->selectFile(path);
+        static_cast<QDialog*>(fileDialog)->accept();
+    }
 }
 
 TEST_F(OptionsDialogTest, BrowsingForTheKeyboardProgram)
@@ -276,16 +271,23 @@ TEST_F(OptionsDialogTest, BrowsingForTheKeyboardProgram)
     o.window.editKeyboard = u"/usr/bin/old";
     open();
     sent.clear();
-    answerFileDialog("");
     advanced().browseButton->click();
+    // The dialog is open without holding up the caller (the tracking run goes on), and
+    // belongs to the options window, so it stacks above it.
+    auto* fileDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(fileDialog, nullptr);
+    EXPECT_EQ(fileDialog->parentWidget(), dialog.get());
+    answerFileDialog(fileDialog, "");
     EXPECT_EQ(o.window.editKeyboard, u"/usr/bin/old");
     EXPECT_EQ(advanced().keyboardEdit->text(), "/usr/bin/old");
     EXPECT_TRUE(sent.empty());
 
     const std::string program = programFolder.path + "on screen keys";
     programFolder.write("on screen keys", "#!/bin/sh\n");
-    answerFileDialog(QString::fromStdString(program));
     advanced().browseButton->click();
+    fileDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(fileDialog, nullptr);
+    answerFileDialog(fileDialog, QString::fromStdString(program));
     EXPECT_EQ(advanced().keyboardEdit->text().toStdString(), program);
     EXPECT_EQ(o.window.editKeyboard, QString::fromStdString(program).toStdU16String());
     EXPECT_EQ(sent, std::vector<std::uintptr_t>{1073});
@@ -298,6 +300,7 @@ TEST_F(OptionsDialogTest, AboutShowsAgainAfterOk)
     advanced().aboutButton->click();
     AboutDialog* about = advanced().aboutDialog.get();
     ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->parentWidget(), dialog.get());  // stacks above the options window
     EXPECT_TRUE(about->isVisible());
     EXPECT_EQ(about->windowTitle(), "About Tevrona");
     about->accept();

@@ -1,0 +1,183 @@
+// Nothing may lock a hands-free user out: boxes and dialogs opened during tracking stay
+// reachable by hand and by head, above the always-on-top main window; the window keeps its
+// whole toolbar under a window manager and at twice the pixel density.
+#include "Scenario.h"
+
+namespace {
+
+// The toolbar strip of the main window: 27 of its 222 dialog units in height.
+Rect toolbarStrip(const ScreenWindow& main)
+{
+    return {main.frame.x, main.frame.y, main.frame.width, main.rect.y - main.frame.y + main.rect.height * 27 / 222};
+}
+
+// A message box's one OK button sits at its lower right corner.
+Point okButton(const ScreenWindow& box) { return {box.rect.x + box.rect.width - 50, box.rect.y + box.rect.height - 25}; }
+
+}  // namespace
+
+class ManagedScenario : public Scenario {
+protected:
+    ManagedScenario() { startWindowManager(); }
+};
+
+TEST_F(ManagedScenario, MessageBoxDuringTrackingShowsAboveAndTheHandThenTheHeadCloseIt)
+{
+    tevrona.writeConfig({{"detectDwellFlag", "1"}, {"detectSmileGeoFlag", "0"}, {"pauseTime", "1."},
+                         {"editKeyboard", "\"/nonexistent/keyboard\""}});
+    launch(liveCamera(video("still.avi")));
+    clickToolbar("T");
+    ASSERT_TRUE(waitForTracking());
+
+    clickToolbar("OSK");
+    const auto box = desktop.waitForWindow("tevrona", 10s, "DIALOG");
+    ASSERT_TRUE(box) << "no message box";
+    const auto main = desktop.window("Tevrona");
+    ASSERT_TRUE(main);
+    EXPECT_GT(stackingIndex(box->id), stackingIndex(main->id)) << "the box is under the main window";
+    screenshot("message-box.png");
+
+    // The hand takes the mouse (the run pauses: the follower goes) and puts the pointer on
+    // OK, where it stays.
+    std::this_thread::sleep_for(500ms);  // the window manager has placed the box
+    const auto placed = desktop.window("tevrona", "DIALOG");
+    ASSERT_TRUE(placed);
+    const Point ok = okButton(*placed);
+    for (int step = 5; step >= 0 && desktop.follower(); --step) {
+        desktop.physicalMoveTo({ok.x - 10 * step, ok.y});
+        std::this_thread::sleep_for(30ms);
+    }
+    EXPECT_TRUE(eventually([&] { return !desktop.follower(); }, 1s)) << "the hand did not pause the run";
+    desktop.physicalMoveTo(ok);
+    for (const PointerSample& s : samplePointer(600ms))
+        ASSERT_EQ(s.at, ok) << "the pointer was pulled away from the box " << s.seconds << " s after the hand";
+
+    // Then the head holds still on it, and the dwell click presses OK.
+    EXPECT_TRUE(eventually([&] { return !desktop.window("tevrona", "DIALOG"); }, 15s)) << "dwell did not close the box";
+    EXPECT_EQ(tevrona.messages().size(), 1u);
+    EXPECT_TRUE(tevrona.process().running());
+}
+
+TEST_F(ManagedScenario, CollapsedWindowKeepsTheWholeToolbar)
+{
+    tevrona.writeConfig({});
+    launch(video("still.avi"));
+    const int fullHeight = mainWindow.rect.height;
+    clickToolbar("H");
+    const int toolbarHeight = fullHeight * 27 / 222;
+    ASSERT_TRUE(eventually([&] { return desktop.window("Tevrona")->rect.height < fullHeight; }, 5s));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_GE(desktop.window("Tevrona")->rect.height, toolbarHeight);
+    clickToolbar("H");
+    EXPECT_TRUE(eventually([&] { return desktop.window("Tevrona")->rect.height == fullHeight; }, 5s));
+}
+
+// The screen of the issue: too small for the options window beside the main window.
+class SmallScreenScenario : public Scenario {
+protected:
+    SmallScreenScenario() : Scenario(ScreenGeometry{"1366x768x24"}) { startWindowManager(); }
+};
+
+TEST_F(SmallScreenScenario, OptionsWindowLeavesTheToolbarFree)
+{
+    tevrona.writeConfig({});
+    launch(video("still.avi"));
+    clickToolbar("O");
+    const auto options = desktop.waitForWindow("Options", 10s);
+    ASSERT_TRUE(options);
+    std::this_thread::sleep_for(300ms);  // the window manager places it
+    const auto placed = desktop.window("Options");
+    const auto main = desktop.window("Tevrona");
+    ASSERT_TRUE(placed && main);
+    EXPECT_FALSE(placed->frame.intersects(toolbarStrip(*main)));
+    const Rect screen = desktop.screen();
+    EXPECT_GE(placed->frame.x, 0);
+    EXPECT_LE(placed->frame.x + placed->frame.width, screen.width);
+}
+
+class ScaleTwoScenario : public Scenario {
+protected:
+    ScaleTwoScenario() : Scenario(ScreenGeometry{"2560x1600x24"}) { tevrona.setEnv("QT_SCALE_FACTOR", "2"); }
+};
+
+TEST_F(ScaleTwoScenario, FollowerBesideThePointerAndDwellOnStartStop)
+{
+    tevrona.writeConfig({{"detectDwellFlag", "1"}, {"detectSmileGeoFlag", "0"}, {"pauseTime", "1."}});
+    launch(liveCamera(video("still.avi")));
+    clickToolbar("T");
+    ASSERT_TRUE(waitForTracking());
+    const auto beside = [&] {
+        const auto f = desktop.follower();
+        const Point p = desktop.pointer();
+        return f && distance({f->rect.x, f->rect.y}, {p.x + 10, p.y - 10}) <= 3;
+    };
+    EXPECT_TRUE(eventually(beside, 5s)) << "the follower is not beside the pointer";
+    screenshot("scale-2.png");
+
+    // Stopped, with the pointer resting on Start/Stop: the dwell there shows its progress.
+    clickToolbar("T");
+    EXPECT_TRUE(eventually([&] { return !desktop.follower(); }, 3s));
+    // It shows and stays (a follower that only flashes at the end of the pause would not).
+    const auto dwelling = [&] { return desktop.follower() && (std::this_thread::sleep_for(400ms), desktop.follower()); };
+    EXPECT_TRUE(eventually(dwelling, 8s)) << "no dwell progress on Start/Stop";
+}
+
+// Opens the Advanced page of the options window; its controls' places in the window.
+namespace advanced {
+const Point tab{90, 20};
+const Point browse{44, 446};
+const Point about{334, 473};
+}  // namespace advanced
+
+// A dialog's lower right corner, where its OK or Cancel button is.
+Point lowerRightButton(const ScreenWindow& w) { return {w.rect.x + w.rect.width - 50, w.rect.y + w.rect.height - 22}; }
+
+TEST_F(ManagedScenario, AboutAndFileDialogOpenAboveTheMainWindowAndCloseByHand)
+{
+    tevrona.writeConfig({{"pauseTime", "1."}});
+    launch(liveCamera(video("still.avi")));
+    clickToolbar("T");
+    ASSERT_TRUE(waitForTracking());
+    clickToolbar("O");
+    ASSERT_TRUE(desktop.waitForWindow("Options", 10s));
+    std::this_thread::sleep_for(500ms);  // placed
+    const ScreenWindow options = *desktop.window("Options");
+    const auto click = [&](Point p) {
+        desktop.physicalMoveTo(p);
+        std::this_thread::sleep_for(100ms);
+        desktop.physicalClick(1);
+    };
+    const auto inOptions = [&](Point p) { return Point{options.rect.x + p.x, options.rect.y + p.y}; };
+    const auto aboveMain = [&](const ScreenWindow& w) {
+        return stackingIndex(w.id) > stackingIndex(desktop.window("Tevrona")->id);
+    };
+    click(inOptions(advanced::tab));
+
+    // About: shown above the main window, and its OK answers although the main window runs.
+    click(inOptions(advanced::about));
+    const auto about = desktop.waitForWindow("About Tevrona", 5s);
+    ASSERT_TRUE(about) << "no About box";
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(aboveMain(*desktop.window("About Tevrona"))) << "the About box is under the main window";
+    screenshot("about-box.png");
+    click(lowerRightButton(*desktop.window("About Tevrona")));
+    EXPECT_TRUE(eventually([&] { return !desktop.window("About Tevrona"); }, 5s)) << "OK did not close the About box";
+
+    // The file dialog of "...": above the main window; Cancel closes it.
+    click(inOptions(advanced::browse));
+    std::optional<ScreenWindow> files;
+    ASSERT_TRUE(eventually([&] {
+        for (const ScreenWindow& w : desktop.windows())
+            if (w.type == "DIALOG" && w.title != "Options")
+                files = w;
+        return files.has_value();
+    }, 5s)) << "no file dialog";
+    std::this_thread::sleep_for(500ms);
+    files = desktop.window(files->title, "DIALOG");
+    EXPECT_TRUE(aboveMain(*files)) << "the file dialog is under the main window";
+    screenshot("file-dialog.png");
+    click(lowerRightButton(*files));
+    EXPECT_TRUE(eventually([&] { return !desktop.window(files->title, "DIALOG"); }, 5s))
+        << "Cancel did not close the file dialog";
+    EXPECT_TRUE(tevrona.process().running());
+}
