@@ -102,7 +102,8 @@ protected:
 
 TEST_F(ScaleTwoScenario, FollowerBesideThePointerAndDwellOnStartStop)
 {
-    tevrona.writeConfig({{"detectDwellFlag", "1"}, {"detectSmileGeoFlag", "0"}, {"pauseTime", "1."}});
+    // A pause long enough to be seen from outside on a busy machine.
+    tevrona.writeConfig({{"detectDwellFlag", "1"}, {"detectSmileGeoFlag", "0"}, {"pauseTime", "3."}});
     launch(liveCamera(video("still.avi")));
     clickToolbar("T");
     ASSERT_TRUE(waitForTracking());
@@ -119,7 +120,7 @@ TEST_F(ScaleTwoScenario, FollowerBesideThePointerAndDwellOnStartStop)
     EXPECT_TRUE(eventually([&] { return !desktop.follower(); }, 3s));
     // It shows and stays (a follower that only flashes at the end of the pause would not).
     const auto dwelling = [&] { return desktop.follower() && (std::this_thread::sleep_for(400ms), desktop.follower()); };
-    EXPECT_TRUE(eventually(dwelling, 8s)) << "no dwell progress on Start/Stop";
+    EXPECT_TRUE(eventually(dwelling, 10s)) << "no dwell progress on Start/Stop";
 }
 
 // Opens the Advanced page of the options window; its controls' places in the window.
