@@ -8,10 +8,10 @@
 
 TempFolder::TempFolder()
 {
-    char pattern[] = "/tmp/tevrona-settings-XXXXXX";
-    if (!mkdtemp(pattern))
+    std::string pattern = (std::filesystem::temp_directory_path() / "tevrona-settings-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
         throw std::runtime_error("mkdtemp failed");
-    path = std::string(pattern) + "/";
+    path = pattern + "/";
 }
 
 TempFolder::~TempFolder()
