@@ -18,6 +18,7 @@ mkdir -p "$build/corpus/$name" "$build/findings/$name"
 cp -n "$root/tests/fuzz/corpus/$name/"* "$build/corpus/$name/"
 # The cascades OpenCV ships are the best seeds for the cascade reader.
 [ "$name" = cascade ] && cp -n /usr/share/opencv4/haarcascades/haarcascade_{smile,frontalface_alt2}.xml "$build/corpus/$name/"
-# Inputs of a few MB reach what small ones cannot: deep nesting, long runs of data.
-exec "$build/bin/fuzz_$name" -max_total_time="$seconds" -max_len=4194304 -print_final_stats=1 \
+# Inputs of a few MB from the start (no slow growth of the length limit) reach what small
+# ones cannot: deep nesting, long runs of data.
+exec "$build/bin/fuzz_$name" -max_total_time="$seconds" -max_len=4194304 -len_control=0 -print_final_stats=1 \
   -artifact_prefix="$build/findings/$name/" "$build/corpus/$name"
