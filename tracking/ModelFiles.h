@@ -7,7 +7,8 @@
 
 #include <string>
 
-// False when the cascade is missing, unreadable or not a cascade.
+// False when the cascade is missing, unreadable, not a cascade of OpenCV's current format,
+// or holds a tree, feature or rectangle index outside its own data.
 bool loadCascade(cv::CascadeClassifier& cascade, const std::string& path);
 
 // The 68-point LBF model, or an empty pointer when the file is missing, unreadable, or its

@@ -256,6 +256,43 @@ INSTANTIATE_TEST_SUITE_P(
         std::make_pair(std::string("LostThresholds"), std::vector<std::pair<std::string, std::string>>{{"thresholds_0_30_0", "threshold_0_30_0"}})),
     [](const auto& info) { return info.param.first; });
 
+// OpenCV scans with whatever indices a cascade holds: a cascade whose trees, features or
+// rectangles point outside its data is turned away at load (the first found by fuzzing).
+class EditedCascade : public testing::TestWithParam<std::pair<std::string, std::pair<std::string, std::string>>> {
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+TEST_P(EditedCascade, IsTurnedAwayAtLoad)
+{
+    const std::string name = "haarcascade_frontalface_alt2.xml";
+    std::string text = systemCascade(name);
+    const auto& [from, to] = GetParam().second;
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    EXPECT_EXIT(std::exit(checkedInFolder(name, text, [&](const std::string& folder) {
+                    cv::CascadeClassifier cascade;
+                    if (!expectEqual(loadCascade(cascade, folder + name), false, "loaded")) {
+                        std::vector<cv::Rect> faces;  // what the detector thread would do next
+                        cascade.detectMultiScale(cv::Mat(120, 160, CV_8UC1, cv::Scalar(90)), faces);
+                        return false;
+                    }
+                    return true;
+                }) ? 0 : 1),
+                testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Indices, EditedCascade,
+    testing::Values(std::make_pair(std::string("ChildNotANumber"), std::make_pair(std::string(" -1 -2 391"), std::string(" -1 [-2 391"))),
+                    std::make_pair(std::string("ChildPastTheLeaves"), std::make_pair(std::string(" -1 -2 391"), std::string(" -1 -9 391"))),
+                    std::make_pair(std::string("ChildLoopingBack"), std::make_pair(std::string(" -1 -2 391"), std::string(" -1 1 391"))),
+                    std::make_pair(std::string("FeaturePastTheEnd"), std::make_pair(std::string(" -1 -2 391"), std::string(" -1 -2 99999"))),
+                    std::make_pair(std::string("RectOutsideTheWindow"), std::make_pair(std::string("2 7 16 4 -1."), std::string("2 7 160 4 -1."))),
+                    std::make_pair(std::string("WindowWidthAWord"), std::make_pair(std::string("<width>20</width>"), std::string("<width>wide</width>")))),
+    [](const auto& info) { return info.param.first; });
+
 // The model Tevrona ships passes the same checks.
 TEST(ShippedLandmarkModel, LoadsAndFits)
 {
