@@ -5,6 +5,7 @@
 #include "ConfigFile.h"
 #include "FaceTracker.h"
 #include "LanguageTable.h"
+#include "ModelFiles.h"
 #include "MouseDialog.h"
 #include "OptionBridge.h"
 #include "OptionsDlg.h"
@@ -215,27 +216,19 @@ void CTevronaMFCDlg::showSettingImages()
 void CTevronaMFCDlg::loadModels()
 {
     FaceTracker& tracker = *faceTracker;
-    tracker.faceCascadeLoaded = tracker.faceCascade.load(files.cascadeFolder + "haarcascade_frontalface_alt2.xml");
+    tracker.faceCascadeLoaded = loadCascade(tracker.faceCascade, files.cascadeFolder + "haarcascade_frontalface_alt2.xml");
     if (!tracker.faceCascadeLoaded) {
         platform.messageBox("Please, add haarcascade_frontalface_alt2.xml file to the programm folder");
         return;
     }
-    tracker.smileCascadeLoaded = tracker.smileCascade.load(files.cascadeFolder + "haarcascade_smile.xml");
+    tracker.smileCascadeLoaded = loadCascade(tracker.smileCascade, files.cascadeFolder + "haarcascade_smile.xml");
     if (!tracker.smileCascadeLoaded) {
         platform.messageBox("Please, add haarcascade_smile.xml file to the programm folder");
         return;
     }
     // Parsing the landmark model takes most of a second: it runs beside the first paint, and
     // whatever needs the model (the Start command) waits for it.
-    landmarkModelLoad = std::async(std::launch::async, [path = files.dataFolder + "lbfmodel.yaml"] {
-        auto facemark = cv::face::FacemarkLBF::create(cv::face::FacemarkLBF::Params());
-        try {
-            facemark->loadModel(path);
-        } catch (const cv::Exception&) {
-            return cv::Ptr<cv::face::FacemarkLBF>();
-        }
-        return facemark->empty() ? cv::Ptr<cv::face::FacemarkLBF>() : facemark;
-    });
+    landmarkModelLoad = std::async(std::launch::async, loadLandmarkModel, files.dataFolder + "lbfmodel.yaml");
     // Runs only if the window still exists.
     QMetaObject::invokeMethod(this, [this] { finishLandmarkModelLoad(); }, Qt::QueuedConnection);
 }

@@ -1,6 +1,7 @@
 #include "AtomicFile.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -20,8 +21,23 @@ bool writeAll(int fd, const std::string& contents)
 
 }  // namespace
 
-bool writeFileAtomically(const std::string& path, const std::string& contents)
+std::string followLinks(const std::string& path)
 {
+    std::filesystem::path file = path;
+    std::error_code error;
+    // The kernel's own limit of links in a chain; a loop then fails to write as it should.
+    for (int hops = 0; hops < 40 && std::filesystem::is_symlink(file, error); ++hops) {
+        const std::filesystem::path target = std::filesystem::read_symlink(file, error);
+        if (error)
+            break;
+        file = target.is_absolute() ? target : file.parent_path() / target;
+    }
+    return file.string();
+}
+
+bool writeFileAtomically(const std::string& linkOrPath, const std::string& contents)
+{
+    const std::string path = followLinks(linkOrPath);
     const std::string temporary = path + ".tmp";
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)

@@ -17,16 +17,6 @@
 
 namespace {
 
-const SliderDefinition advancedSliders[] = {
-    {1083, 1084, 2, 100, 10, 0.2f, 1, "Pause after touching a physical mouse: "},
-    {1057, 1058, 1, 80, 100, 0.01f, 2, "Smoothing threshold: "},
-    {1056, 1062, 10, 50, 10, 1.0f, 1, "Acceleration: "},
-    {1060, 1063, 2, 100, 1, 2, 0, "Threshold (AI): "},
-    {1080, 1079, 1, 10, 1, 1, 0, "Cells/width: "},
-    {1077, 1075, 3, 15, 1, 3, 0, "Min marks: "},
-    {1095, 1094, 1, 10, 1, 1, 0, "Face/frame: "},
-};
-
 template <class Widget>
 Widget* control(int id, Widget* widget)
 {
@@ -61,7 +51,7 @@ CAdvancedTab::CAdvancedTab(const MessageSink& mainWindow, Platform& platform, QW
       mainWindow(mainWindow),
       platform(platform)
 {
-    for (const SliderDefinition& definition : advancedSliders)
+    for (const SliderDefinition& definition : advancedPageSliders())
         sliders.push_back(std::make_unique<OptionSlider>(definition, mainWindow, this));
     autostartBox->setChecked(IsAutostartRegistered());
 

@@ -1,7 +1,7 @@
 #include "LanguageTable.h"
 
 #include "Platform.h"
-#include "TextFile.h"
+#include "SafeParse.h"
 
 #include <opencv2/core.hpp>
 
@@ -26,7 +26,7 @@ bool LanguageTable::read(const std::string& folder, int index, int langNum, Plat
     const std::string path = folder + "languages.xml";
     try {
         cv::FileStorage storage;
-        if (!holdsNulByte(path) && storage.open(path, cv::FileStorage::READ)) {
+        if (safeToParse(path) && storage.open(path, cv::FileStorage::READ)) {
             readFrom(storage, index, langNum, update);
             return true;
         }

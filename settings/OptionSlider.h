@@ -3,23 +3,13 @@
 // position stores the bounded value, shows it and sends the slider's id to the main window.
 
 #include "AppMessages.h"
+#include "SliderTable.h"
 
 #include <QString>
 
 class QLabel;
 class QSlider;
 class QWidget;
-
-struct SliderDefinition {
-    int id;            // slider control id, sent as wParam
-    int labelId;       // value label control id
-    int minimum;       // range of positions
-    int maximum;
-    float divisor;     // value = position / divisor; 1 for whole numbers
-    float lowest;      // smallest value stored
-    int precision;     // digits after the point
-    const char* prefix;  // built-in label prefix
-};
 
 class OptionSlider {
 public:

@@ -1,6 +1,8 @@
-// Cost of the shipped landmark model: loading it at start-up and one fit per
-// frame on a 640x480 grey frame with the face box given.
+// Cost of the shipped landmark model: loading it at start-up (OpenCV's loader alone and the
+// program's checked load) and one fit per frame on a 640x480 grey frame with the face box given.
 #include "face_box.hpp"
+#include "ModelFiles.h"
+#include "SafeParse.h"
 
 #include <opencv2/face.hpp>
 #include <opencv2/imgcodecs.hpp>
@@ -28,6 +30,21 @@ void BM_LoadModel(benchmark::State& state)
         benchmark::DoNotOptimize(loadShippedModel());
 }
 BENCHMARK(BM_LoadModel)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The program's load: the nesting scan and the header check come before OpenCV's own.
+void BM_LoadModelChecked(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(loadLandmarkModel(LBFMODEL_SHIPPED_MODEL));
+}
+BENCHMARK(BM_LoadModelChecked)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_NestingScan(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(safeToParse(LBFMODEL_SHIPPED_MODEL));
+}
+BENCHMARK(BM_NestingScan)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_FitOneFace640x480(benchmark::State& state)
 {

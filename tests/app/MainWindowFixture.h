@@ -7,6 +7,7 @@
 #include "FaceTracker.h"
 #include "MouseDialog.h"
 #include "PreviewBox.h"
+#include "TinyLandmarkModel.h"
 #include "VirtualPlatform.h"
 
 #include <facesim/facesim.hpp>
@@ -31,8 +32,8 @@ protected:
         std::filesystem::create_directories(folder);
         for (const char* cascade : {"haarcascade_frontalface_alt2.xml", "haarcascade_smile.xml"})
             std::filesystem::copy_file(std::string(HAAR_FOLDER) + cascade, folder / cascade);
-        // Any file the LBF loader accepts serves as the landmark model at start-up.
-        std::ofstream(folder / "lbfmodel.yaml") << "%YAML:1.0\n---\nlandmark_model: 1\n";
+        // A small complete model serves at start-up; it loads in a blink.
+        std::ofstream(folder / "lbfmodel.yaml") << tinyLandmarkModel();
         platform.folder = folder.string() + "/";
     }
 

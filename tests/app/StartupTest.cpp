@@ -136,6 +136,14 @@ TEST_F(Startup, MissingConfigShowsItsMessageAndKeepsConstructorValues)
     EXPECT_EQ(image(1072), PreviewShown);
 }
 
+// The small model with a header that promises a hundred stages.
+std::string editedStages()
+{
+    std::string model = tinyLandmarkModel();
+    model.replace(model.find("stages_n: 1"), 11, "stages_n: 100");
+    return model;
+}
+
 TEST_F(Startup, ModelsLoadUntilTheFirstFailureWithExactlyOneMessage)
 {
     struct ModelCase {
@@ -153,6 +161,13 @@ TEST_F(Startup, ModelsLoadUntilTheFirstFailureWithExactlyOneMessage)
         {"landmark model missing", [](const auto& f) { std::filesystem::remove(f / "lbfmodel.yaml"); },
          {"Please, add lbfmodel.yaml file to the programm folder"}, {true, true, false}},
         {"landmark model unreadable", [](const auto& f) { std::ofstream(f / "lbfmodel.yaml") << "\x01\x02 not a model"; },
+         {"Please, add lbfmodel.yaml file to the programm folder"}, {true, true, false}},
+        // A damaged file counts as a missing one, and the window still opens.
+        {"face cascade truncated", [](const auto& f) { std::filesystem::resize_file(f / "haarcascade_frontalface_alt2.xml", 4000); },
+         {"Please, add haarcascade_frontalface_alt2.xml file to the programm folder"}, {false, false, false}},
+        {"smile cascade empty", [](const auto& f) { std::ofstream(f / "haarcascade_smile.xml", std::ios::trunc); },
+         {"Please, add haarcascade_smile.xml file to the programm folder"}, {true, false, false}},
+        {"landmark model promising more stages", [](const auto& f) { std::ofstream(f / "lbfmodel.yaml") << editedStages(); },
          {"Please, add lbfmodel.yaml file to the programm folder"}, {true, true, false}},
     };
     writeDefaultConfig();

@@ -10,10 +10,12 @@
 #include <filesystem>
 #include <regex>
 #include <sys/resource.h>
+#include <tuple>
 
 namespace {
 
 const std::string openFailed = "Failed to open config.xml file for reading!";
+const std::string keptAsBad = openFailed + "\nThe damaged file is kept as config.xml.bad.";
 const std::string saveFailed = "Failed to open config.xml file, your changes are not saved!";
 
 std::vector<std::string> keysInFile(const std::string& xml)
@@ -124,7 +126,7 @@ TEST(ConfigFile, UnparsableFileIsKeptAsideAndSettingsStay)
     const SettingList initial = settingsOf(o);
     load(o, folder.path);
 
-    EXPECT_EQ(o.platform.messages, std::vector<std::string>{openFailed});
+    EXPECT_EQ(o.platform.messages, std::vector<std::string>{keptAsBad});
     EXPECT_EQ(settingsOf(o), initial);
     EXPECT_EQ(folder.read("config.xml.bad"), damaged);
 
@@ -146,7 +148,7 @@ TEST(ConfigFile, FileWithNulBytesIsKeptAsideAndSettingsStay)
     Owners o;
     const SettingList initial = settingsOf(o);
     load(o, folder.path);
-    EXPECT_EQ(o.platform.messages, std::vector<std::string>{openFailed});
+    EXPECT_EQ(o.platform.messages, std::vector<std::string>{keptAsBad});
     EXPECT_EQ(settingsOf(o), initial);
     EXPECT_EQ(folder.read("config.xml.bad"), damaged);
 }
@@ -226,26 +228,115 @@ TEST(ConfigFile, ResetReadsShippedDefaultsButKeepsLanguageAndAutostart)
     EXPECT_TRUE(o.platform.messages.empty());
 }
 
-// Nothing is checked on reading; what uses the values copes with any of them.
-TEST(ConfigFile, AbsurdNumbersAreReadAsTheyAreAndUsedSafely)
+std::string valueOf(const Owners& o, const std::string& key)
 {
-    struct Case {
-        const char* pauseTime;
-        int pauseMs;
-    } cases[] = {{"2.5", 2500}, {"-5.", 0}, {"1e30", INT_MAX}, {".Nan", 0}};
-    for (const Case& c : cases) {
+    for (const auto& [name, value] : settingsOf(o))
+        if (name == key)
+            return value;
+    return "no such key";
+}
+
+// A value that is not a number of its key's type makes the file unparsable: read as zero
+// it could end a dwell at once or freeze the pointer, with nothing to tell the user. The
+// whole file is kept aside, the other settings with it.
+TEST(ConfigFile, ValueThatIsNotANumberOfItsTypeMakesTheFileUnparsable)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"horSensitivity", "fast"}, {"horSensitivity", "1,5"}, {"langNum", "de"}, {"needSound", "no"},
+        {"faceFrames", "99999999999999999999"}, {"minCornersCount", "2147483648"},
+        {"smilingTriggerAngle", "-2147483649"}, {"pauseTime", "1e39"}, {"dwellDuration", ".Nan"},
+        {"secSmile", ".Inf"}, {"secOneClick", "-.Inf"}, {"ewmaAlpha", "1e999"}, {"mouseClick", "single"},
+        {"editKeyboard", "12"},
+    };
+    for (const auto& [key, text] : cases) {
+        SCOPED_TRACE(std::string(key) + " = " + text);
         TempFolder folder;
-        folder.write("config.xml", configWith(std::string("<pauseTime>") + c.pauseTime + "</pauseTime>\n"
-                                              "<faceFrames>2147483647</faceFrames>\n"
-                                              "<minCornersCount>2147483647</minCornersCount>\n"));
+        const std::string damaged = configWith(std::string("<detectDwellFlag>1</detectDwellFlag><") + key + ">" + text + "</" + key + ">\n");
+        folder.write("config.xml", damaged);
+        Owners o;
+        const SettingList initial = settingsOf(o);
+        load(o, folder.path);
+        EXPECT_EQ(o.platform.messages, std::vector<std::string>{keptAsBad});
+        EXPECT_EQ(settingsOf(o), initial);
+        EXPECT_EQ(folder.read("config.xml.bad"), damaged);
+    }
+}
+
+// Stored values are bounded as the options sliders bound them; what the file lacks still
+// reads as zero.
+TEST(ConfigFile, OutOfRangeValuesAreBoundedAsTheSlidersBoundThem)
+{
+    const std::tuple<const char*, const char*, std::string> cases[] = {
+        {"pauseTime", "-5.", exact(0.2f)},           {"pauseTime", "1e30", exact(10.0f)},
+        {"faceFrames", "2147483647", "9"},           {"faceFrames", "-3", "0"},
+        {"minCornersCount", "0", "3"},               {"ewmaAlpha", "7", exact(0.8)},
+        {"horSensitivity", "-1", exact(0.3f)},       {"dwellDuration", "0", exact(0.2f)},
+        {"minNeighborsSmileDetector", "100000", "300"}, {"minDistRatio", "4.5", exact(4.5)},
+        {"smilingTriggerAngle", "1.0e2", "100"},     {"velocitySlider", "3", exact(3.0f)},
+        {"langNum", "2147483647", "2147483647"},     {"mouseClick", "7", "7"},
+        {"needSound", "5", "1"},
+    };
+    for (const auto& [key, text, expected] : cases) {
+        SCOPED_TRACE(std::string(key) + " = " + text);
+        TempFolder folder;
+        folder.write("config.xml", configWith(std::string("<") + key + ">" + text + "</" + key + ">\n"));
         Owners o;
         load(o, folder.path);
-        EXPECT_EQ(o.window.pauseTimeMs(), c.pauseMs) << c.pauseTime;
-        EXPECT_EQ(o.window.faceFrames, INT_MAX);
-        EXPECT_EQ(FaceTracker::detectorSleep(o.window.faceFrames, true).count(), INT_MAX * 100LL);
-        o.tracker.updateMaxCorners();
-        EXPECT_EQ(o.tracker.maxCorners, INT_MAX);
+        EXPECT_TRUE(o.platform.messages.empty());
+        EXPECT_EQ(valueOf(o, key), expected);
+        EXPECT_EQ(valueOf(o, "dwellDisp"), "0");  // absent
     }
+}
+
+// Each damaged file may hold settings the user wants back: none overwrites an earlier one.
+TEST(ConfigFile, EveryDamagedFileIsKeptUnderItsOwnNumber)
+{
+    TempFolder folder;
+    const std::string damaged[] = {configWith("<pauseTime>fast</pauseTime>"), configWith("<pauseTime>1,5</pauseTime>"),
+                                   configWith("<pauseTime>2</paus")};
+    const char* copies[] = {"config.xml.bad", "config.xml.1.bad", "config.xml.2.bad"};
+    for (int i = 0; i < 3; ++i) {
+        folder.write("config.xml", damaged[i]);
+        Owners o;
+        load(o, folder.path);
+        EXPECT_EQ(o.platform.messages,
+                  std::vector<std::string>{openFailed + "\nThe damaged file is kept as " + copies[i] + "."});
+        save(o, folder.path);
+    }
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(folder.read(copies[i]), damaged[i]) << copies[i];
+}
+
+// A config.xml linked to a file elsewhere (kept with the user's other settings) stays a
+// link: reading and writing go to the file it leads to.
+TEST(ConfigFile, LinkedConfigIsReadAndWrittenThroughTheLink)
+{
+    TempFolder folder;
+    std::filesystem::create_directory(folder.path + "dotfiles");
+    std::filesystem::create_directory(folder.path + "tevrona");
+    std::filesystem::create_symlink("../dotfiles/tevrona.xml", folder.path + "tevrona/config.xml");
+
+    Owners written;
+    changeEverySetting(written);
+    save(written, folder.path + "tevrona/");
+    EXPECT_TRUE(written.platform.messages.empty());
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.path + "tevrona/config.xml"));
+    EXPECT_EQ(keysInFile(folder.read("dotfiles/tevrona.xml")).size(), 31u);
+
+    Owners read;
+    load(read, folder.path + "tevrona/");
+    EXPECT_EQ(settingsOf(read), settingsOf(written));
+
+    // Damaged, the file is kept beside itself and the link is left for the next save.
+    folder.write("dotfiles/tevrona.xml", configWith("<pauseTime>fast</pauseTime>"));
+    Owners damaged;
+    load(damaged, folder.path + "tevrona/");
+    EXPECT_EQ(damaged.platform.messages,
+              std::vector<std::string>{openFailed + "\nThe damaged file is kept as tevrona.xml.bad."});
+    EXPECT_TRUE(folder.exists("dotfiles/tevrona.xml.bad"));
+    save(damaged, folder.path + "tevrona/");
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.path + "tevrona/config.xml"));
+    EXPECT_TRUE(folder.exists("dotfiles/tevrona.xml"));
 }
 
 TEST(ConfigFile, ResetWithoutDefaultFileChangesNothing)

@@ -1,5 +1,5 @@
 #pragma once
-// A fresh folder under /tmp, removed with everything in it at the end of the test.
+// A fresh folder in the temporary folder, removed with everything in it at the end of the test.
 
 #include <string>
 
