@@ -46,9 +46,7 @@ std::array<std::string, 2 * LanguageTable::toolbarButtonCount> LanguageTable::re
     const std::string path = folder + "languages.xml";
     try {
         cv::FileStorage storage;
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(path, error) || holdsNulByte(path)
-            || !storage.open(path, cv::FileStorage::READ))
+        if (!safeToParse(path) || !storage.open(path, cv::FileStorage::READ))
             return result;
         const std::string languageKey = "statictext" + std::to_string(language);
         for (int j = 0; j < static_cast<int>(result.size()); ++j)
