@@ -88,7 +88,7 @@ public:
     std::atomic<float> meanDx{0}, meanDy{0};
     float motionMagnitude = 0;
     const float motionReference = 0.04f;
-    float accelerationCoefficient = 0.046f;
+    float accelerationCoefficient = 0.0046f;  // from velocitySlider 3.0
     int stepX = 0, stepY = 0;
     std::atomic<int> targetX{0}, targetY{0};
     cv::Point cursorPos{0, 0};
