@@ -4,8 +4,8 @@
 //
 // Threads: the user-interface thread owns everything; the face detector thread and the
 // cursor mover thread read and write only what is atomic here or guarded by sharedLock
-// (grayFrame, faces, previousFaces, faceRect, equalizeRect, equalizeBuffer, statusText,
-// patchWidth, patchHeight).
+// (grayFrame, faces, previousFaces, faceRect, faceShift, equalizeRect, equalizeBuffer,
+// statusText, patchWidth, patchHeight).
 
 #include "EwmaFilter.h"
 #include "TrackedPoint.h"
@@ -62,6 +62,9 @@ public:
     cv::Rect equalizeRect;
     std::vector<cv::Rect> faces;
     std::vector<cv::Rect> previousFaces;
+    // How far the point set moved since the frame the latest detection pass searched: between
+    // passes the face is where faceRect was, moved by this.
+    cv::Point2f faceShift{0, 0};
     std::atomic<bool> faceFound{false};
     std::atomic<bool> faceEverDetected{false};
     std::string statusText;
@@ -143,6 +146,7 @@ public:
     void initPointTracker(int index, const cv::Mat& trackImage);
     void addPointTracker(cv::Point2f point, const cv::Mat& trackImage);
     void topUpPoints();
+    cv::Rect movedFaceRect() const;  // faceRect moved by faceShift, inside the frame
     void updateTrackers(cv::Mat& drawImage, const cv::Mat& trackImage);
     // PointerMotion.cpp: the motion half of updateTrackers, and the step it computes.
     void outputMotion();
