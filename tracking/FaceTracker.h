@@ -79,7 +79,7 @@ public:
     float patchHeight = 0;
     const float patchDivisor = 2.0f;
     double minDistance = 10.0;
-    int maxCorners = 25;
+    int maxCorners = 17;  // (int)(minCornersCount × 1.7)
     cv::TermCriteria subPixCriteria{0, 0, 0.0};
     bool needReinit = true;
     bool needTopUp = false;
@@ -118,8 +118,10 @@ public:
     bool flipCameraFlag = false;
     std::atomic<int> minFaceNeighbors{5};
     std::atomic<bool> needEqualize{false};
-    double minDistRatio = 4.0;
-    int minCornersCount = 14;
+    // Small faces (100-150 px) give few corners, and some of their trackers fail at once:
+    // closer corners and a smaller least count keep a set alive on them.
+    double minDistRatio = 6.0;
+    int minCornersCount = 10;
     int smilingTriggerAngle = 100;
     int minNeighborsSmileDetector = 60;
     bool detectSmileGeoFlag = true;
