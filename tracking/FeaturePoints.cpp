@@ -10,6 +10,10 @@
 
 namespace {
 
+// Points of a rigid head differ from the set's median motion by the trackers' whole-pixel
+// steps: up to a pixel.
+constexpr float maxDisagreement = 1.5f;
+
 // Corners are searched only inside the face region.
 cv::Mat faceMask(const cv::Mat& frame, const cv::Rect& face)
 {
@@ -172,7 +176,8 @@ void FaceTracker::updateTrackers(cv::Mat& drawImage, const cv::Mat& trackImage)
             movesY.push_back(dy);
         }
     }
-    faceShift += cv::Point2f(median(movesX), median(movesY));
+    const cv::Point2f setMotion(median(movesX), median(movesY));
+    faceShift += setMotion;
     const cv::Rect face = movedFaceRect();
 
     std::vector<TrackedPoint> kept;
@@ -208,8 +213,12 @@ void FaceTracker::updateTrackers(cv::Mat& drawImage, const cv::Mat& trackImage)
         point.dy = point.y - point.prevY;
         point.prevX = point.x;
         point.prevY = point.y;
+        // A jump, or a point sliding against the rest of the set (noise, a tracker losing its
+        // hold), is re-anchored and not counted: on a still head it would move the pointer.
         const bool jump = std::abs(point.dx) > patchWidth || std::abs(point.dy) > patchWidth;
-        if (!jump) {  // a jump is re-anchored, not counted
+        const bool against = std::abs(point.dx - setMotion.x) > maxDisagreement ||
+                             std::abs(point.dy - setMotion.y) > maxDisagreement;
+        if (!jump && !against) {
             sumDx += point.dx;
             sumDy += point.dy;
             ++contributingCount;
