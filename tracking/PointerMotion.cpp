@@ -9,9 +9,12 @@ void FaceTracker::outputMotion()
 {
     if (justInitialised || pausedByMouse)
         return;
-    // No displacement at all: keep the previous motion, step and target.
-    if (sumDx == 0.0f && sumDy == 0.0f)
+    // No displacement at all: no step, the target stays. The head is still, and the dwell
+    // test must see it so: a kept magnitude from the last move held dwelling off.
+    if (sumDx == 0.0f && sumDy == 0.0f) {
+        motionMagnitude = 0;
         return;
+    }
 
     float dx = sumDx / static_cast<float>(contributingCount);
     const float dy = sumDy / static_cast<float>(contributingCount);

@@ -178,7 +178,8 @@ TEST(PointerMotion, NothingChangesWithoutOutputMotion)
 
         EXPECT_EQ(engine.tracker.targetX, targetX);
         EXPECT_EQ(engine.tracker.targetY, targetY);
-        EXPECT_EQ(engine.tracker.motionMagnitude, magnitude);
+        // A still head (exactly no displacement) is still for the dwell test too.
+        EXPECT_EQ(engine.tracker.motionMagnitude, q.sumDx == 0.0f && q.sumDy == 0.0f ? 0.0f : magnitude);
         EXPECT_EQ(engine.tracker.stepX, stepX);
     }
 }
