@@ -143,6 +143,8 @@ bool CTevronaMFCDlg::OnInitDialog()
     files = platform.fileLocations();
     captionWatch = new CaptionPointerWatch(this, mouseDialog->overMainCaption);
     LoadConfig(*faceTracker, *mouseDialog, *this, files.configFolder, platform);
+    // The loaded velocitySlider governs from the first frame, options window opened or not.
+    faceTracker->updateAccelerationCoefficient();
     if (!enableMultithreading)
         cv::setNumThreads(1);
 

@@ -39,11 +39,13 @@ void FaceTracker::detectFaces()
 {
     // The search runs on a copy so that the frame step is not held up for its duration.
     cv::Mat searched;
+    cv::Point2f shiftAtSearch;
     {
         std::lock_guard guard(sharedLock);
         if (grayFrame.empty())
             return;  // no frame converted yet: nothing to search, keep the first-Start region
         searched = grayFrame.clone();
+        shiftAtSearch = faceShift;
     }
     std::vector<cv::Rect> found;
     faceCascade.detectMultiScale(searched, found, 1.1, minFaceNeighbors,
@@ -72,6 +74,8 @@ void FaceTracker::detectFaces()
             equalizeRect = grownEqualizeRegion(equalizeRect, cols, rows);
     }
     faceRect = keptInsideFrame(faceRect, cols, rows);
+    // The new region shows the searched frame: only the motion since then still applies.
+    faceShift -= shiftAtSearch;
 
     if (needEqualize) {
         equalizeRect = keptInsideFrame(equalizeRect, cols, rows);

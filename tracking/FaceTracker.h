@@ -4,8 +4,8 @@
 //
 // Threads: the user-interface thread owns everything; the face detector thread and the
 // cursor mover thread read and write only what is atomic here or guarded by sharedLock
-// (grayFrame, faces, previousFaces, faceRect, equalizeRect, equalizeBuffer, statusText,
-// patchWidth, patchHeight).
+// (grayFrame, faces, previousFaces, faceRect, faceShift, equalizeRect, equalizeBuffer,
+// statusText, patchWidth, patchHeight).
 
 #include "EwmaFilter.h"
 #include "TrackedPoint.h"
@@ -62,6 +62,9 @@ public:
     cv::Rect equalizeRect;
     std::vector<cv::Rect> faces;
     std::vector<cv::Rect> previousFaces;
+    // How far the point set moved since the frame the latest detection pass searched: between
+    // passes the face is where faceRect was, moved by this.
+    cv::Point2f faceShift{0, 0};
     std::atomic<bool> faceFound{false};
     std::atomic<bool> faceEverDetected{false};
     std::string statusText;
@@ -76,7 +79,7 @@ public:
     float patchHeight = 0;
     const float patchDivisor = 2.0f;
     double minDistance = 10.0;
-    int maxCorners = 25;
+    int maxCorners = 17;  // (int)(minCornersCount × 1.7)
     cv::TermCriteria subPixCriteria{0, 0, 0.0};
     bool needReinit = true;
     bool needTopUp = false;
@@ -88,7 +91,7 @@ public:
     std::atomic<float> meanDx{0}, meanDy{0};
     float motionMagnitude = 0;
     const float motionReference = 0.04f;
-    float accelerationCoefficient = 0.046f;
+    float accelerationCoefficient = 0.0046f;  // from velocitySlider 3.0
     int stepX = 0, stepY = 0;
     std::atomic<int> targetX{0}, targetY{0};
     cv::Point cursorPos{0, 0};
@@ -115,8 +118,10 @@ public:
     bool flipCameraFlag = false;
     std::atomic<int> minFaceNeighbors{5};
     std::atomic<bool> needEqualize{false};
-    double minDistRatio = 4.0;
-    int minCornersCount = 14;
+    // Small faces (100-150 px) give few corners, and some of their trackers fail at once:
+    // closer corners and a smaller least count keep a set alive on them.
+    double minDistRatio = 6.0;
+    int minCornersCount = 10;
     int smilingTriggerAngle = 100;
     int minNeighborsSmileDetector = 60;
     bool detectSmileGeoFlag = true;
@@ -143,6 +148,7 @@ public:
     void initPointTracker(int index, const cv::Mat& trackImage);
     void addPointTracker(cv::Point2f point, const cv::Mat& trackImage);
     void topUpPoints();
+    cv::Rect movedFaceRect() const;  // faceRect moved by faceShift, inside the frame
     void updateTrackers(cv::Mat& drawImage, const cv::Mat& trackImage);
     // PointerMotion.cpp: the motion half of updateTrackers, and the step it computes.
     void outputMotion();

@@ -4,9 +4,15 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
+
+// Points of a rigid head differ from the set's median motion by the trackers' whole-pixel
+// steps: up to a pixel.
+constexpr float maxDisagreement = 1.5f;
 
 // Corners are searched only inside the face region.
 cv::Mat faceMask(const cv::Mat& frame, const cv::Rect& face)
@@ -14,6 +20,24 @@ cv::Mat faceMask(const cv::Mat& frame, const cv::Rect& face)
     cv::Mat mask = cv::Mat::zeros(frame.size(), CV_8UC1);
     mask(face).setTo(255);
     return mask;
+}
+
+// The tracker reports a point by where its box lies, which differs from the box it was given
+// by a fraction of the patch: the first report becomes the reference for later motion.
+void anchor(TrackedPoint& point)
+{
+    point.fresh = false;
+    point.prevX = point.x;
+    point.prevY = point.y;
+}
+
+float median(std::vector<float>& values)
+{
+    if (values.empty())
+        return 0;
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
 }
 
 void refineCorners(const cv::Mat& gray, std::vector<cv::Point2f>& corners, const cv::TermCriteria& criteria)
@@ -25,8 +49,9 @@ void refineCorners(const cv::Mat& gray, std::vector<cv::Point2f>& corners, const
 
 bool FaceTracker::rebuildPoints()
 {
-    const cv::Mat mask = faceMask(grayFrame, faceRect);
-    minDistance = faceRect.width / minDistRatio;
+    const cv::Rect face = movedFaceRect();
+    const cv::Mat mask = faceMask(grayFrame, face);
+    minDistance = face.width / minDistRatio;
     corners.clear();
     cv::goodFeaturesToTrack(grayFrame, corners, maxCorners, 0.001, minDistance, mask, 3, 3, false, 0.04);
     // Too few: try again on the next frame; the old points stay, not updated.
@@ -38,14 +63,20 @@ bool FaceTracker::rebuildPoints()
     points.assign(corners.size(), TrackedPoint{});
     justInitialised = true;
 
-    trackBox = trackRegionFor(faceRect, grayFrame.cols, grayFrame.rows);
-    patchWidth = faceRect.width / patchDivisor;
-    patchHeight = faceRect.height / patchDivisor;
+    trackBox = trackRegionFor(face, grayFrame.cols, grayFrame.rows);
+    patchWidth = face.width / patchDivisor;
+    patchHeight = face.height / patchDivisor;
 
     const cv::Mat trackImage = grayFrame(nearestRect(trackBox));
     for (int i = 0; i < static_cast<int>(corners.size()); ++i)
         initPointTracker(i, trackImage);
     return true;
+}
+
+cv::Rect FaceTracker::movedFaceRect() const
+{
+    const cv::Rect moved = faceRect + cv::Point(nearestEven(faceShift.x), nearestEven(faceShift.y));
+    return keptInsideFrame(moved, grayFrame.cols, grayFrame.rows);
 }
 
 void FaceTracker::initPointTracker(int index, const cv::Mat& trackImage)
@@ -56,7 +87,8 @@ void FaceTracker::initPointTracker(int index, const cv::Mat& trackImage)
     TrackedPoint& point = points[index];
     point.tracker = cv::legacy::TrackerMOSSE::create();
     point.box = cv::Rect2d(corner.x - patchWidth * 0.5f, corner.y - patchHeight * 0.5f, patchWidth, patchHeight);
-    point.fresh = false;
+    point.newborn = true;
+    point.fresh = true;
     point.x = point.prevX = corner.x;
     point.y = point.prevY = corner.y;
     point.tracker->init(trackImage, point.box);
@@ -73,14 +105,16 @@ void FaceTracker::addPointTracker(cv::Point2f point, const cv::Mat& trackImage)
     added.tracker->init(trackImage, added.box);
     added.x = added.prevX = x;
     added.y = added.prevY = y;
+    added.newborn = true;
     added.fresh = true;
     points.push_back(added);
 }
 
 void FaceTracker::topUpPoints()
 {
-    const cv::Mat mask = faceMask(grayFrame, faceRect);
-    minDistance = faceRect.width / minDistRatio;
+    const cv::Rect face = movedFaceRect();
+    const cv::Mat mask = faceMask(grayFrame, face);
+    minDistance = face.width / minDistRatio;
     corners.clear();
     cv::goodFeaturesToTrack(grayFrame, corners, minCornersCount, 0.01, minDistance, mask, 3, 3, false, 0.04);
     if (corners.empty())
@@ -90,13 +124,13 @@ void FaceTracker::topUpPoints()
     // Existing boxes are compared by their centres, with the patch size they were made with.
     const auto centreX = static_cast<float>(patchWidth * 0.5 + trackBox.x);
     const auto centreY = static_cast<float>(patchHeight * 0.5 + trackBox.y);
-    patchWidth = faceRect.width / patchDivisor;
-    patchHeight = faceRect.height / patchDivisor;
+    patchWidth = face.width / patchDivisor;
+    patchHeight = face.height / patchDivisor;
     const auto half = static_cast<float>(minDistance * 0.5);
 
     const cv::Mat trackImage = grayFrame(nearestRect(trackBox));
-    const auto left = static_cast<float>(faceRect.x), right = static_cast<float>(faceRect.x + faceRect.width);
-    const auto top = static_cast<float>(faceRect.y), bottom = static_cast<float>(faceRect.y + faceRect.height);
+    const auto left = static_cast<float>(face.x), right = static_cast<float>(face.x + face.width);
+    const auto top = static_cast<float>(face.y), bottom = static_cast<float>(face.y + face.height);
     int added = 0;
     for (const cv::Point2f& corner : corners) {
         if (!(left < corner.x && corner.x < right && top < corner.y && corner.y < bottom))
@@ -127,49 +161,80 @@ void FaceTracker::updateTrackers(cv::Mat& drawImage, const cv::Mat& trackImage)
     sumDy = 0;
     const cv::Rect trackRegion = nearestRect(trackBox);
 
-    for (auto it = points.begin(); it != points.end();) {
-        TrackedPoint& point = *it;
-        const bool ok = point.tracker->update(trackImage, point.box);
+    // Every tracker first: the set's median motion carries the face box between detection
+    // passes, so that points moving with the head are not judged against where it was.
+    std::vector<char> tracked(points.size(), 0);
+    std::vector<float> movesX, movesY;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        TrackedPoint& point = points[i];
+        tracked[i] = point.tracker->update(trackImage, point.box);
         point.x = static_cast<float>(point.box.x);
         point.y = static_cast<float>(point.box.y);
+        const float dx = point.x - point.prevX, dy = point.y - point.prevY;
+        if (tracked[i] && !point.fresh && std::abs(dx) <= patchWidth && std::abs(dy) <= patchWidth) {
+            movesX.push_back(dx);
+            movesY.push_back(dy);
+        }
+    }
+    const cv::Point2f setMotion(median(movesX), median(movesY));
+    faceShift += setMotion;
+    const cv::Rect face = movedFaceRect();
+
+    std::vector<TrackedPoint> kept;
+    kept.reserve(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        TrackedPoint& point = points[i];
         // Judged with the current patch size, not the box's own.
         const int px = static_cast<int>(static_cast<int>(patchWidth * 0.5f + point.x) + trackBox.x);
         const int py = static_cast<int>(static_cast<int>(patchHeight * 0.5f + point.y) + trackBox.y);
 
-        const bool leftFace = px < faceRect.x || px > faceRect.x + faceRect.width || py < faceRect.y ||
-                              py > faceRect.y + faceRect.height;
-        if (!ok || leftFace) {
-            it = points.erase(it);
+        if (point.newborn) {
+            // Initialised on this very frame: a tracker often fails its first look at the
+            // image it learnt, so the point is not judged yet. A set built on this frame
+            // counts whole.
+            point.newborn = false;
+            if (tracked[i])
+                anchor(point);
+            if (justInitialised)
+                ++contributingCount;
+            kept.push_back(std::move(point));
             continue;
         }
-        ++it;
+        const bool leftFace = px < face.x || px > face.x + face.width || py < face.y || py > face.y + face.height;
+        if (!tracked[i] || leftFace)
+            continue;
+        if (point.fresh) {  // the first update a point passes only anchors it
+            anchor(point);
+            kept.push_back(std::move(point));
+            continue;
+        }
 
-        if (point.fresh) {  // a topped-up point contributes from its second update on
-            point.fresh = false;
-            point.prevX = point.x;
-            point.prevY = point.y;
-            continue;
-        }
         point.dx = point.x - point.prevX;
         point.dy = point.y - point.prevY;
         point.prevX = point.x;
         point.prevY = point.y;
-        if (std::abs(point.dx) > patchWidth || std::abs(point.dy) > patchWidth)
-            continue;  // a jump: re-anchored, not counted
-
-        sumDx += point.dx;
-        sumDy += point.dy;
-        ++contributingCount;
-        if (showVideoFlag) {
-            if (point.dx > -patchWidth / 3 && point.dy > -patchHeight / 3) {
-                const cv::Point tip(static_cast<int>(point.dx * 10.0f + static_cast<float>(px)),
-                                    static_cast<int>(point.dy * 10.0f + static_cast<float>(py)));
-                cv::arrowedLine(drawImage, {px, py}, tip, overlay::green, 1, cv::LINE_8, 0, 0.1);
+        // A jump, or a point sliding against the rest of the set (noise, a tracker losing its
+        // hold), is re-anchored and not counted: on a still head it would move the pointer.
+        const bool jump = std::abs(point.dx) > patchWidth || std::abs(point.dy) > patchWidth;
+        const bool against = std::abs(point.dx - setMotion.x) > maxDisagreement ||
+                             std::abs(point.dy - setMotion.y) > maxDisagreement;
+        if (!jump && !against) {
+            sumDx += point.dx;
+            sumDy += point.dy;
+            ++contributingCount;
+            if (showVideoFlag) {
+                if (point.dx > -patchWidth / 3 && point.dy > -patchHeight / 3) {
+                    const cv::Point tip(static_cast<int>(point.dx * 10.0f + static_cast<float>(px)),
+                                        static_cast<int>(point.dy * 10.0f + static_cast<float>(py)));
+                    cv::arrowedLine(drawImage, {px, py}, tip, overlay::green, 1, cv::LINE_8, 0, 0.1);
+                }
+                cv::circle(drawImage, {px, py}, 3, overlay::green, -1, cv::LINE_8);
             }
-            cv::circle(drawImage, {px, py}, 3, overlay::green, -1, cv::LINE_8);
+            cv::rectangle(drawImage, trackRegion, overlay::green, 2, cv::LINE_8);
         }
-        cv::rectangle(drawImage, trackRegion, overlay::green, 2, cv::LINE_8);
+        kept.push_back(std::move(point));
     }
+    points = std::move(kept);
 
     outputMotion();
 

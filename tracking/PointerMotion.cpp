@@ -9,9 +9,12 @@ void FaceTracker::outputMotion()
 {
     if (justInitialised || pausedByMouse)
         return;
-    // No displacement at all: keep the previous motion, step and target.
-    if (sumDx == 0.0f && sumDy == 0.0f)
+    // No displacement at all: no step, the target stays. The head is still, and the dwell
+    // test must see it so: a kept magnitude from the last move held dwelling off.
+    if (sumDx == 0.0f && sumDy == 0.0f) {
+        motionMagnitude = 0;
         return;
+    }
 
     float dx = sumDx / static_cast<float>(contributingCount);
     const float dy = sumDy / static_cast<float>(contributingCount);
@@ -40,12 +43,16 @@ void FaceTracker::updatePointerTarget(cv::Point2f meanMotion, int faceWidth)
     stepX = truncatedToInt(stepXFilter.update(rawX));
     stepY = truncatedToInt(stepYFilter.update(rawY));
 
-    // Relative to where the pointer really is, so other moves of it are continued.
+    // Relative to where the pointer really is, so other moves of it are continued. A pointer
+    // that has not moved since the last step has not yet been taken to that step's target
+    // (the cursor mover runs on its own beat): the step goes on from that target, not lost.
     const ScreenPoint pointer = platform.pointerPosition();
+    const bool targetPending = pointer.x == cursorPos.x && pointer.y == cursorPos.y;
+    const cv::Point from = targetPending ? cv::Point(targetX, targetY) : cv::Point(pointer.x, pointer.y);
     cursorPos = {pointer.x, pointer.y};
     // Wide enough for any step: the clamps below bring it back on screen.
-    long long x = static_cast<long long>(cursorPos.x) + stepX;
-    long long y = static_cast<long long>(cursorPos.y) + stepY;
+    long long x = static_cast<long long>(from.x) + stepX;
+    long long y = static_cast<long long>(from.y) + stepY;
     if (x > screenWidth)
         x = screenWidth;
     if (y > screenHeight)

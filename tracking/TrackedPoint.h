@@ -8,7 +8,8 @@
 struct TrackedPoint {
     cv::Rect2d box;  // tracker box in trackBox coordinates, rewritten at every update
     cv::Ptr<cv::legacy::Tracker> tracker;
-    bool fresh = false;  // added by a top-up and not yet updated
+    bool newborn = false;  // initialised on this frame: updated but not judged
+    bool fresh = false;    // no update has anchored it yet; it contributes from the one after
     float x = 0, y = 0;
     float prevX = 0, prevY = 0;
     float dx = 0, dy = 0;

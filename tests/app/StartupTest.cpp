@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <optional>
+
 namespace {
 using enum ButtonImage;
 
@@ -285,4 +287,39 @@ TEST_F(Startup, ExitSavesTheLiveSettingsAndStopsTheEngine)
     EXPECT_TRUE(reader.messages.empty());
     EXPECT_TRUE(t.isQuickClick);
     EXPECT_EQ(m.clickType, ClickType::Double);
+}
+
+// The loaded velocitySlider sets the acceleration from start-up on, before any options window:
+// the motion step then gives the pointer steps that slider value stands for.
+TEST_F(Startup, AccelerationFollowsTheLoadedVelocityFromTheFirstFrame)
+{
+    struct VelocityCase {
+        const char* name;
+        std::optional<float> stored;  // none: no config.xml
+        float coefficient;
+        int targetX;  // from (960, 540), mean motion (2, −1), face 120 px, previous magnitude 1
+    };
+    const VelocityCase cases[] = {
+        {"no config.xml", std::nullopt, 0.0046f, 999},
+        {"stored 3.0", 3.0f, 0.0046f, 999},
+        {"stored 1.0", 1.0f, 0.0006f, 994},
+        {"stored 5.0", 5.0f, 0.0086f, 1003},
+    };
+    for (const VelocityCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(folder / "config.xml");
+        if (c.stored)
+            writeConfig([&](FaceTracker& t, MouseDialog&, MainWindowSettings&) { t.velocitySlider = *c.stored; });
+        create();
+        window->OnInitDialog();
+        EXPECT_FLOAT_EQ(tracker->accelerationCoefficient, c.coefficient);
+
+        tracker->screenWidth = 1920;
+        tracker->screenHeight = 1080;
+        tracker->motionMagnitude = 1.0f;
+        platform.pointer = {960, 540};
+        tracker->updatePointerTarget({2.0f, -1.0f}, 120);
+        EXPECT_EQ(tracker->targetX, c.targetX);
+        window.reset();
+    }
 }

@@ -49,8 +49,10 @@ TEST_P(HeadSweep, PointerFollowsTheHeadAndRestsWithIt)
 
     const size_t backIndex = back - samples.begin();
     const size_t down = argmax(samples, backIndex, dy);
+    // 12 px down on a 250-px face: about 6 screen px per camera px at rest gain on this
+    // 800-px-high screen, less the steps' truncation.
     const int drop = dy(samples[down]) - dy(samples[backIndex]);
-    ASSERT_GE(drop, 50) << "the pointer did not follow the head down";
+    ASSERT_GE(drop, 25) << "the pointer did not follow the head down";
     const auto up = std::find_if(samples.begin() + down, samples.end(), [&](const PointerSample& s) {
         return dy(samples[down]) - dy(s) >= drop * 0.7;
     });
@@ -71,3 +73,39 @@ TEST_P(HeadSweep, PointerFollowsTheHeadAndRestsWithIt)
 
 INSTANTIATE_TEST_SUITE_P(Mirror, HeadSweep, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Flipped" : "Plain"; });
+
+// The head goes right and comes back: so does the pointer, to within 15 % of how far it went,
+// without being stopped by the screen's edge on the way. Faces of 250 px and, as a user
+// farther from the webcam shows, 160 and 110 px.
+class RoundTrip : public Scenario, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RoundTrip, PointerComesBackWithTheHead)
+{
+    tevrona.writeConfig({{"detectSmileGeoFlag", "0"}});  // no clicks, only the pointer
+    launch(liveCamera(video(GetParam())));
+    ASSERT_TRUE(waitForTracking());
+    const auto samples = samplePointer(20s, [&] { return !tevrona.messages().empty(); });
+    ASSERT_GT(samples.size(), 100u);
+
+    const Rect screen = desktop.screen();
+    ASSERT_EQ(screen.width, 1280);
+    const Point start = samples.front().at;
+    int excursion = 0;
+    for (const PointerSample& s : samples) {
+        excursion = std::max(excursion, s.at.x - start.x);
+        ASSERT_TRUE(s.at.x > 0 && s.at.x < screen.width - 1 && s.at.y > 0 && s.at.y < screen.height - 1)
+            << "the pointer reached the screen's edge at " << s.at.x << "," << s.at.y << " after " << s.seconds << " s";
+    }
+    ASSERT_GE(excursion, 100) << "the pointer did not follow the head";
+    const Point end = samples.back().at;
+    EXPECT_LE(distance(end, start), 0.15 * excursion)
+        << "from " << start.x << "," << start.y << " out by " << excursion << " px, back at " << end.x << "," << end.y;
+}
+
+INSTANTIATE_TEST_SUITE_P(FaceWidth, RoundTrip, ::testing::Values("roundtrip.avi", "roundtrip-160.avi", "roundtrip-110.avi"),
+                         [](const auto& info) {
+                             const std::string name = info.param;
+                             const auto dash = name.find('-');
+                             return dash == std::string::npos ? std::string("Px250")
+                                                              : "Px" + name.substr(dash + 1, name.find('.') - dash - 1);
+                         });

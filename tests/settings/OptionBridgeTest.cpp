@@ -101,7 +101,7 @@ TEST_F(OptionBridgeTest, DerivedValuesFollowTheirSliders)
     EXPECT_EQ(o.tracker.ewmaAlpha, static_cast<double>(0.33f));
     EXPECT_TRUE(std::exchange(o.tracker.needReinit, false));
 
-    slider(1080).slider->setValue(6);
+    slider(1080).slider->setValue(8);
     EXPECT_TRUE(std::exchange(o.tracker.needReinit, false));
 }
 

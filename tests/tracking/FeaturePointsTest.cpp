@@ -47,6 +47,7 @@ struct PointEngine {
     PointEngine()
     {
         tracker.mouseDialog = &mouseDialog;
+        tracker.minCornersCount = 14;  // the thresholds below are stated for 14
         tracker.faceRect = {200, 150, 60, 60};
         tracker.trackBox = {170, 120, 120, 120};
         tracker.patchWidth = 30;
@@ -60,7 +61,7 @@ struct PointEngine {
     }
 
     // A point last anchored at (prevX, prevY) whose tracker will report its box at (x, y).
-    void addPoint(float prevX, float prevY, double x, double y, bool ok = true, bool fresh = false)
+    void addPoint(float prevX, float prevY, double x, double y, bool ok = true, bool fresh = false, bool newborn = false)
     {
         TrackedPoint point;
         point.tracker = cv::makePtr<ScriptedTracker>(ok, cv::Rect2d(x, y, 30, 40));
@@ -68,50 +69,101 @@ struct PointEngine {
         point.prevX = prevX;
         point.prevY = prevY;
         point.fresh = fresh;
+        point.newborn = newborn;
         tracker.points.push_back(point);
     }
     void update() { tracker.updateTrackers(tracker.colorFrame, trackImage); }
 };
 
-// Frame position of a box x: (int)((int)(15 + x) + 170); the face spans 200..260.
+// Frame position of a box x: (int)((int)(15 + x) + 170); the face spans 200..260. Two
+// companions set the set's median motion: still, or moving as the point does.
 TEST(FeaturePoints, EachPointIsJudgedByTheRules)
 {
     struct Case {
         const char* name;
         float prevX, prevY;
         double x, y;
-        bool ok, fresh;
+        bool ok, newborn, fresh;
         bool kept, contributes;
         float anchorX, anchorY;  // prevX, prevY afterwards
+        bool freshAfter;
+        bool together = false;  // the companions move as the point would
     };
     const Case cases[] = {
-        {"moves plausibly", 30, 30, 32, 29, true, false, true, true, 32, 29},
-        {"x jump over the patch width", 30, 30, 61, 30, true, false, true, false, 61, 30},
-        {"y jump is judged against the width too", 30, 30, 30, 65, true, false, true, false, 30, 65},
-        {"exactly the patch width is no jump", 30, 30, 60, 30, true, false, true, true, 60, 30},
-        {"tracker lost", 30, 30, 32, 29, false, false, false, false, 0, 0},
-        {"left the face on the right", 30, 30, 76, 30, true, false, false, false, 0, 0},
-        {"on the face's right edge stays", 60, 30, 75, 30, true, false, true, true, 75, 30},
-        {"left the face at the top", 30, 30, 30, 5, true, false, false, false, 0, 0},
-        {"fresh point only re-anchors", 30, 30, 35, 31, true, true, true, false, 35, 31},
+        {"moves plausibly", 30, 30, 32, 29, true, false, false, true, true, 32, 29, false, true},
+        {"moves against the set", 30, 30, 32, 29, true, false, false, true, false, 32, 29, false},
+        {"a pixel off the set still counts", 30, 30, 31, 29, true, false, false, true, true, 31, 29, false},
+        {"x jump over the patch width", 30, 30, 61, 30, true, false, false, true, false, 61, 30, false},
+        {"y jump is judged against the width too", 30, 30, 30, 65, true, false, false, true, false, 30, 65, false},
+        {"exactly the patch width is no jump", 30, 30, 60, 30, true, false, false, true, true, 60, 30, false, true},
+        {"tracker lost", 30, 30, 32, 29, false, false, false, false, false, 0, 0, false},
+        {"left the face on the right", 30, 30, 76, 30, true, false, false, false, false, 0, 0, false},
+        {"on the face's right edge stays", 60, 30, 75, 30, true, false, false, true, true, 75, 30, false, true},
+        {"left the face at the top", 30, 30, 30, 5, true, false, false, false, false, 0, 0, false},
+        {"fresh point only anchors", 30, 30, 35, 31, true, false, true, true, false, 35, 31, false},
+        {"fresh point that is lost goes", 30, 30, 35, 31, false, false, true, false, false, 0, 0, false},
+        {"newborn point anchors where its tracker reports it", 30, 30, 28, 26, true, true, true, true, false, 28, 26, false},
+        {"newborn point whose tracker fails stays, unanchored", 30, 30, 35, 31, false, true, true, true, false, 30, 30, true},
+        {"newborn point outside the face stays", 30, 30, 76, 30, true, true, true, true, false, 76, 30, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PointEngine engine;
-        engine.addPoint(c.prevX, c.prevY, c.x, c.y, c.ok, c.fresh);
+        engine.addPoint(c.prevX, c.prevY, c.x, c.y, c.ok, c.fresh, c.newborn);
+        const double dx = c.together ? c.x - c.prevX : 0, dy = c.together ? c.y - c.prevY : 0;
+        engine.addPoint(20, 20, 20 + dx, 20 + dy);
+        engine.addPoint(40, 40, 40 + dx, 40 + dy);
         engine.update();
 
-        ASSERT_EQ(engine.tracker.points.size(), c.kept ? 1u : 0u);
-        EXPECT_EQ(engine.tracker.contributingCount, c.contributes ? 1 : 0);
+        ASSERT_EQ(engine.tracker.points.size(), c.kept ? 3u : 2u);
+        EXPECT_EQ(engine.tracker.contributingCount, c.contributes ? 3 : 2);
         if (!c.kept)
             continue;
         const TrackedPoint& point = engine.tracker.points.front();
-        EXPECT_FALSE(point.fresh);
+        EXPECT_FALSE(point.newborn);
+        EXPECT_EQ(point.fresh, c.freshAfter);
         EXPECT_EQ(point.prevX, c.anchorX);
         EXPECT_EQ(point.prevY, c.anchorY);
-        EXPECT_EQ(engine.tracker.sumDx, c.contributes ? static_cast<float>(c.x - c.prevX) : 0.0f);
-        EXPECT_EQ(engine.tracker.sumDy, c.contributes ? static_cast<float>(c.y - c.prevY) : 0.0f);
+        EXPECT_EQ(engine.tracker.sumDx, static_cast<float>((c.contributes ? c.x - c.prevX : 0) + 2 * dx));
+        EXPECT_EQ(engine.tracker.sumDy, static_cast<float>((c.contributes ? c.y - c.prevY : 0) + 2 * dy));
     }
+}
+
+// Between detection passes the face box goes where the point set goes: a set that moves
+// together keeps its points past the box's old edge; the box's move shows in faceShift.
+TEST(FeaturePoints, FaceBoxMovesWithTheWholeSet)
+{
+    PointEngine engine;
+    for (float x : {50.0f, 55.0f, 60.0f})  // frame x 235, 240, 245; moved by 20: 255..265
+        engine.addPoint(x, 30, x + 20, 30);
+    engine.update();
+    EXPECT_EQ(engine.tracker.points.size(), 3u);
+    EXPECT_EQ(engine.tracker.contributingCount, 3);
+    EXPECT_EQ(engine.tracker.faceShift, cv::Point2f(20, 0));
+    EXPECT_EQ(engine.tracker.movedFaceRect(), cv::Rect(220, 150, 60, 60));
+
+    // A lone point moving off while the rest hold still still leaves the face.
+    PointEngine alone;
+    alone.addPoint(60, 30, 80, 30);
+    alone.addPoint(20, 20, 20, 20);
+    alone.addPoint(40, 40, 40, 40);
+    alone.update();
+    EXPECT_EQ(alone.tracker.points.size(), 2u);
+    EXPECT_EQ(alone.tracker.faceShift, cv::Point2f(0, 0));
+}
+
+// A rebuilt set is not judged on the frame it was built: it counts whole, outputs no motion,
+// and its points contribute from the next frame on.
+TEST(FeaturePoints, RebuiltSetCountsWholeOnItsFirstFrame)
+{
+    PointEngine engine;
+    engine.tracker.justInitialised = true;
+    engine.addPoint(30, 30, 35, 31, false, true, true);
+    engine.addPoint(20, 20, 18, 17, true, true, true);
+    engine.update();
+    EXPECT_EQ(engine.tracker.points.size(), 2u);
+    EXPECT_EQ(engine.tracker.contributingCount, 2);
+    EXPECT_EQ(engine.tracker.targetX, 0) << "no motion output";
 }
 
 TEST(FeaturePoints, ErasedPointsSuccessorIsStillVisited)
@@ -181,18 +233,21 @@ TEST(FeaturePoints, FrameStepDiscardsTooSmallASet)
 
 TEST(FeaturePoints, MarksOfContributingPoints)
 {
-    PointEngine engine;
-    engine.tracker.patchHeight = 30;
-    engine.addPoint(30, 30, 32, 30);  // right a little: circle at (217, 165), arrow to (237, 165)
-    engine.addPoint(30, 30, 20, 30);  // left by a third of the patch: circle only
-    engine.update();
-    const cv::Mat& frame = engine.tracker.colorFrame;
     const cv::Vec3b green(50, 255, 50);
-    EXPECT_EQ(frame.at<cv::Vec3b>(165, 217), green);
-    EXPECT_EQ(frame.at<cv::Vec3b>(165, 217 + 15), green) << "arrow of ten times the motion";
-    EXPECT_EQ(frame.at<cv::Vec3b>(165, 205), green);
-    EXPECT_NE(frame.at<cv::Vec3b>(165, 205 - 15), green) << "no arrow for a fast leftward move";
-    EXPECT_EQ(frame.at<cv::Vec3b>(120, 200), green) << "tracking region";
+    PointEngine right;
+    right.tracker.patchHeight = 30;
+    right.addPoint(30, 30, 32, 30);  // right a little: circle at (217, 165), arrow to (237, 165)
+    right.update();
+    EXPECT_EQ(right.tracker.colorFrame.at<cv::Vec3b>(165, 217), green);
+    EXPECT_EQ(right.tracker.colorFrame.at<cv::Vec3b>(165, 217 + 15), green) << "arrow of ten times the motion";
+    EXPECT_EQ(right.tracker.colorFrame.at<cv::Vec3b>(120, 200), green) << "tracking region";
+
+    PointEngine left;
+    left.tracker.patchHeight = 30;
+    left.addPoint(30, 30, 20, 30);  // left by a third of the patch: circle at (205, 165) only
+    left.update();
+    EXPECT_EQ(left.tracker.colorFrame.at<cv::Vec3b>(165, 205), green);
+    EXPECT_NE(left.tracker.colorFrame.at<cv::Vec3b>(165, 205 - 15), green) << "no arrow for a fast leftward move";
 }
 
 TEST(FeaturePoints, TrackingRegionIsDrawnEvenWithoutVideo)

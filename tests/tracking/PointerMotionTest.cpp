@@ -126,7 +126,7 @@ TEST(PointerMotion, AbsurdSettingsGiveABoundedStep)
         {"NaN sensitivity", nan, 0.6, 0, 960},
         {"huge sensitivity", 1e30f, 0.6, INT_MAX, 1920},
         {"huge negative sensitivity", -1e30f, 0.6, INT_MIN, 0},
-        {"NaN smoothing", 1.5f, std::nan(""), 0, 960},
+        {"NaN smoothing", 1.5f, std::nan(""), 0, 999},  // the first step's 39 stands, the second adds none
     };
     for (const Case& c : cases) {
         MotionEngine engine;
@@ -178,7 +178,8 @@ TEST(PointerMotion, NothingChangesWithoutOutputMotion)
 
         EXPECT_EQ(engine.tracker.targetX, targetX);
         EXPECT_EQ(engine.tracker.targetY, targetY);
-        EXPECT_EQ(engine.tracker.motionMagnitude, magnitude);
+        // A still head (exactly no displacement) is still for the dwell test too.
+        EXPECT_EQ(engine.tracker.motionMagnitude, q.sumDx == 0.0f && q.sumDy == 0.0f ? 0.0f : magnitude);
         EXPECT_EQ(engine.tracker.stepX, stepX);
     }
 }
@@ -213,3 +214,24 @@ TEST(PointerMotion, AccelerationCoefficientFromVelocitySlider)
 }
 
 }  // namespace
+
+// The cursor mover runs on its own beat: a step made before it took the pointer to the
+// previous target goes on from that target instead of being lost; a pointer moved by
+// anything else is continued from where it is.
+TEST(PointerMotion, StepsBeforeTheMoverCaughtUpAddUp)
+{
+    MotionEngine engine;
+    engine.tracker.ewmaAlpha = 1.0;
+    engine.platform.pointer = {960, 540};
+    engine.tracker.updatePointerTarget({1.0f, 0.0f}, 120);
+    const int first = engine.tracker.targetX - 960;
+    ASSERT_GT(first, 0);
+    engine.tracker.updatePointerTarget({1.0f, 0.0f}, 120);  // the pointer has not moved yet
+    const int second = engine.tracker.stepX;
+    EXPECT_EQ(engine.tracker.targetX, 960 + first + second);
+
+    engine.platform.pointer = {500, 300};  // the physical mouse took it elsewhere
+    engine.tracker.updatePointerTarget({1.0f, 0.0f}, 120);
+    EXPECT_EQ(engine.tracker.targetX, 500 + engine.tracker.stepX);
+    EXPECT_EQ(engine.tracker.targetY, 300 + engine.tracker.stepY);
+}

@@ -154,6 +154,9 @@ TEST(Scenario, MousePauseHoldsMotionAndResumesFromThePointer)
 TEST(Scenario, SmallFaceRetriesTheRebuildQuietly)
 {
     Engine engine;
+    // More corners than this face region holds at that spacing.
+    engine.tracker.minCornersCount = 15;
+    engine.tracker.minDistRatio = 3.0;
     const Track track = play(engine, render("width 90\n0 0 0 1 0 0 1\n3 0 0 1 0 0 1"));
     EXPECT_GT(track.rebuildFrames, static_cast<int>(track.pointer.size()) / 2);
     EXPECT_EQ(engine.tracker.errorText, "");
