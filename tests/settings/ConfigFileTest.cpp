@@ -117,6 +117,21 @@ TEST(ConfigFile, MissingFileShowsMessageAndKeepsInitialValues)
     EXPECT_EQ(settingsOf(o), initial);
 }
 
+namespace {
+// A damaged file changes no setting, says so, and is kept whole beside under its own name.
+void expectKeptAsBadWithSettingsUnchanged(const std::string& damaged)
+{
+    TempFolder folder;
+    folder.write("config.xml", damaged);
+    Owners o;
+    const SettingList initial = settingsOf(o);
+    load(o, folder.path);
+    EXPECT_EQ(o.platform.messages, std::vector<std::string>{keptAsBad});
+    EXPECT_EQ(settingsOf(o), initial);
+    EXPECT_EQ(folder.read("config.xml.bad"), damaged);
+}
+}  // namespace
+
 TEST(ConfigFile, UnparsableFileIsKeptAsideAndSettingsStay)
 {
     TempFolder folder;
@@ -141,16 +156,9 @@ TEST(ConfigFile, UnparsableFileIsKeptAsideAndSettingsStay)
 // through a null pointer (found by fuzzing): such a file is unparsable like any other.
 TEST(ConfigFile, FileWithNulBytesIsKeptAsideAndSettingsStay)
 {
-    TempFolder folder;
     const std::string damaged = "<?xml version=" + std::string(43, '\0')
                                 + "\"1.0\"?>\n<opencv_storag0</\xd5g>tecOneCncv_storage>\n";
-    folder.write("config.xml", damaged);
-    Owners o;
-    const SettingList initial = settingsOf(o);
-    load(o, folder.path);
-    EXPECT_EQ(o.platform.messages, std::vector<std::string>{keptAsBad});
-    EXPECT_EQ(settingsOf(o), initial);
-    EXPECT_EQ(folder.read("config.xml.bad"), damaged);
+    expectKeptAsBadWithSettingsUnchanged(damaged);
 }
 
 TEST(ConfigFile, FailedSaveShowsMessageAndKeepsTheOldFile)
@@ -250,15 +258,8 @@ TEST(ConfigFile, ValueThatIsNotANumberOfItsTypeMakesTheFileUnparsable)
     };
     for (const auto& [key, text] : cases) {
         SCOPED_TRACE(std::string(key) + " = " + text);
-        TempFolder folder;
-        const std::string damaged = configWith(std::string("<detectDwellFlag>1</detectDwellFlag><") + key + ">" + text + "</" + key + ">\n");
-        folder.write("config.xml", damaged);
-        Owners o;
-        const SettingList initial = settingsOf(o);
-        load(o, folder.path);
-        EXPECT_EQ(o.platform.messages, std::vector<std::string>{keptAsBad});
-        EXPECT_EQ(settingsOf(o), initial);
-        EXPECT_EQ(folder.read("config.xml.bad"), damaged);
+        expectKeptAsBadWithSettingsUnchanged(
+            configWith(std::string("<detectDwellFlag>1</detectDwellFlag><") + key + ">" + text + "</" + key + ">\n"));
     }
 }
 
