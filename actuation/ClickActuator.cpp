@@ -88,3 +88,13 @@ void MouseDialog::releaseDragPress()
     dragButtonUp = true;
     platform.sendMouseEvent(MOUSEEVENTF_LEFTUP, 0, 0);
 }
+
+void MouseDialog::onPointerStep()
+{
+    if (clickType != ClickType::Drag || !mainWindow)
+        return;
+    if (mainWindowDrag)
+        mainWindow(WM_APP_DRAG_MAIN_WINDOW, 0);
+    if (optionsWindowDrag)
+        mainWindow(WM_APP_DRAG_OPTIONS_WINDOW, 0);
+}

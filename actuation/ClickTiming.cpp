@@ -88,6 +88,31 @@ void MouseDialog::showNoFace()
     enterState(ProgressState::NoFace, look.text, look.colourIndex);
 }
 
+// The follower window belongs to the user-interface thread: the detector's change is handed
+// over there, where it is made only if the state still differs.
+void MouseDialog::requestFaceIndicator(bool faceSeen)
+{
+    const auto wanted = static_cast<int>(faceSeen ? ProgressState::Idle : ProgressState::NoFace);
+    if (progressState == wanted)
+        return;
+    platform.postToUiThread([this, faceSeen, wanted] {
+        if (progressState == wanted)
+            return;
+        if (faceSeen)
+            showIdle();
+        else
+            showNoFace();
+    });
+}
+
+void MouseDialog::restartTriggerTimers()
+{
+    smileTimerIdle = true;
+    smileTimerRunning = false;
+    dwellTimerIdle = true;
+    dwellTimerRunning = false;
+}
+
 void MouseDialog::updateProgress(double value, bool dwellMode, bool quickMode)
 {
     const bool doubleKind = clickType == ClickType::Double;

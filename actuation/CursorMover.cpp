@@ -33,9 +33,8 @@ void MouseDialog::followTarget(const FaceTracker& tracker, bool leftButtonDown)
     // The user has the pointer while using the physical mouse or holding the left button.
     if (tracker.pausedByMouse || leftButtonDown)
         return;
-    const int x = tracker.targetX;
-    const int y = tracker.targetY;
-    setPointer(x, y);
+    const ScreenPoint target = tracker.pointerTarget;
+    setPointer(target.x, target.y);
 }
 
 void MouseDialog::resumeFromPointer(FaceTracker& tracker)
@@ -43,8 +42,7 @@ void MouseDialog::resumeFromPointer(FaceTracker& tracker)
     tracker.stepXFilter.reset();
     tracker.stepYFilter.reset();
     const ScreenPoint pointer = platform.pointerPosition();
-    tracker.targetX = pointer.x;
-    tracker.targetY = pointer.y;
+    tracker.pointerTarget = pointer;
     setPointer(pointer.x, pointer.y);
     tracker.pausedByMouse = false;
 }

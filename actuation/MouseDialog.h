@@ -3,6 +3,7 @@
 // the clicks themselves and the click sound. Runs on the user-interface thread only.
 
 #include "AppMessages.h"
+#include "ClickTriggers.h"
 #include "ClickType.h"
 #include "Platform.h"
 
@@ -22,7 +23,7 @@ enum class ProgressState : int {
     Overtime = 6,
 };
 
-class MouseDialog {
+class MouseDialog : public ClickTriggers {
 public:
     explicit MouseDialog(Platform& platform);
 
@@ -35,12 +36,16 @@ public:
     // Ends a drag whose press we injected and still hold: the X server would keep the
     // button down after the program is gone.
     void releaseDragPress();
+    // A window of ours held by a head-driven drag follows the pointer.
+    void onPointerStep() override;
     // MouseDialog.cpp: the window's set-up, once its platform window exists.
     void OnInitDialog();
     // ClickTiming.cpp
-    void onDwellStep(float motion);
-    void onQuickSmileStep(bool smiling);
-    void onSmileStep(bool smiling);
+    void onDwellStep(float motion) override;
+    void onQuickSmileStep(bool smiling) override;
+    void onSmileStep(bool smiling) override;
+    void restartTriggerTimers() override;
+    void requestFaceIndicator(bool faceSeen) override;
     void updateProgress(double value, bool dwellMode, bool quickMode);
     void enterState(ProgressState state, const std::string& text, int colourIndex);
     void showIdle();

@@ -1,7 +1,5 @@
 #include "FaceTracker.h"
 #include "FrameGeometry.h"
-#include "MouseDialog.h"
-#include "Platform.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -11,29 +9,8 @@
 #include <thread>
 
 namespace {
-
 constexpr auto exitCheckPeriod = std::chrono::milliseconds(100);
-
-// The follower window belongs to the user-interface thread: the change is handed over there,
-// where it is made only if the state still differs.
-void requestIndicator(Platform& platform, MouseDialog* dialog, bool faceSeen)
-{
-    if (dialog == nullptr)
-        return;
-    const auto wanted = static_cast<int>(faceSeen ? ProgressState::Idle : ProgressState::NoFace);
-    if (dialog->progressState == wanted)
-        return;
-    platform.postToUiThread([dialog, faceSeen, wanted] {
-        if (dialog->progressState == wanted)
-            return;
-        if (faceSeen)
-            dialog->showIdle();
-        else
-            dialog->showNoFace();
-    });
 }
-
-}  // namespace
 
 void FaceTracker::detectFaces()
 {
@@ -52,7 +29,8 @@ void FaceTracker::detectFaces()
                                  cv::CASCADE_DO_CANNY_PRUNING | cv::CASCADE_FIND_BIGGEST_OBJECT, cv::Size(65, 65),
                                  cv::Size(0, 0));
     const bool faceSeen = !found.empty();
-    requestIndicator(platform, mouseDialog, faceSeen);
+    if (mouseDialog != nullptr)
+        mouseDialog->requestFaceIndicator(faceSeen);
 
     std::lock_guard guard(sharedLock);
     const int cols = grayFrame.cols;

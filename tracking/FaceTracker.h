@@ -2,11 +2,11 @@
 // The engine object: camera, models, frames, face rectangle, tracked points, motion,
 // pointer target, smile state and run flags. One instance lives for the whole run.
 //
-// Threads: the user-interface thread owns everything; the face detector thread and the
-// cursor mover thread read and write only what is atomic here or guarded by sharedLock
-// (grayFrame, faces, previousFaces, faceRect, faceShift, equalizeRect, equalizeBuffer,
-// statusText, patchWidth, patchHeight).
+// Threads: the user-interface thread runs the frame step and owns every field not marked
+// otherwise; the face detector thread and the cursor mover thread touch only the atomic
+// fields and the group guarded by sharedLock.
 
+#include "ClickTriggers.h"
 #include "EwmaFilter.h"
 #include "TrackedPoint.h"
 #include "Truncate.h"
@@ -17,15 +17,13 @@
 #include <opencv2/videoio.hpp>
 
 #include "AppMessages.h"
+#include "Platform.h"
 
 #include <atomic>
 #include <chrono>
 #include <mutex>
 #include <string>
 #include <vector>
-
-class MouseDialog;
-class Platform;
 
 class FaceTracker {
 public:
@@ -34,7 +32,7 @@ public:
     Platform& platform;
 
     // Links and run flags.
-    MouseDialog* mouseDialog = nullptr;
+    ClickTriggers* mouseDialog = nullptr;  // the follower window
     MessageSink mainWindow;  // set at the first Start
     std::atomic<bool> engineAlive{true};
     std::atomic<bool> stopped{true};
@@ -51,13 +49,13 @@ public:
     bool smileCascadeLoaded = false;
     bool facemarkLoaded = false;
 
-    // Frames.
-    cv::Mat colorFrame;
-    cv::Mat grayFrame;
-    cv::Mat equalizeBuffer;
+    cv::Mat colorFrame;  // the captured frame, drawn on for the preview
 
-    // Face.
+    // Shared by the frame step and the face detector thread: read and written only under
+    // sharedLock (or through copies taken under it).
     std::mutex sharedLock;
+    cv::Mat grayFrame;       // converted by the step; searched and partly equalised by the detector
+    cv::Mat equalizeBuffer;  // the detector's view of the equalised part of grayFrame
     cv::Rect faceRect;
     cv::Rect equalizeRect;
     std::vector<cv::Rect> faces;
@@ -65,9 +63,14 @@ public:
     // How far the point set moved since the frame the latest detection pass searched: between
     // passes the face is where faceRect was, moved by this.
     cv::Point2f faceShift{0, 0};
+    std::string statusText;
+    float patchWidth = 0;  // each point tracker's box, set by the detector from the face size
+    float patchHeight = 0;
+
+    // Written by the detector, read by the frame step.
     std::atomic<bool> faceFound{false};
     std::atomic<bool> faceEverDetected{false};
-    std::string statusText;
+
     const std::string faceNotDetectedText = "Face not detected";
     std::string errorText;
 
@@ -75,8 +78,6 @@ public:
     std::vector<cv::Point2f> corners;
     std::vector<TrackedPoint> points;
     cv::Rect2d trackBox;
-    float patchWidth = 0;
-    float patchHeight = 0;
     const float patchDivisor = 2.0f;
     double minDistance = 10.0;
     int maxCorners = 17;  // (int)(minCornersCount × 1.7)
@@ -93,7 +94,8 @@ public:
     const float motionReference = 0.04f;
     float accelerationCoefficient = 0.0046f;  // from velocitySlider 3.0
     int stepX = 0, stepY = 0;
-    std::atomic<int> targetX{0}, targetY{0};
+    // Where the cursor mover takes the pointer: one value, so it never pairs a new x with an old y.
+    std::atomic<ScreenPoint> pointerTarget{};
     cv::Point cursorPos{0, 0};
     int screenWidth = 0, screenHeight = 0;
     EwmaFilter stepXFilter, stepYFilter;
@@ -134,8 +136,9 @@ public:
     // FirstStart.cpp
     void firstStartInit(MessageSink mainWindowHandler);
     // FrameStep.cpp: one frame; false ends the tracking loop. trackFrame is its part that
-    // works on grayFrame: it holds sharedLock throughout, so what it calls must not take it,
-    // and returns false when a rebuild found too few corners (the step ends early).
+    // works on grayFrame: it holds sharedLock while it converts the frame and updates the
+    // points (what it calls there must not take it), runs the smile tests on copies, and
+    // returns false when a rebuild found too few corners (the step ends early).
     bool processFrame();
     bool trackFrame();
     // FaceDetector.cpp: one detection pass, and the detector thread's loop.
@@ -154,8 +157,16 @@ public:
     void outputMotion();
     void updatePointerTarget(cv::Point2f meanMotion, int faceWidth);
     // SmileTriggers.cpp
-    void detectSmileCascade();
-    void fitLandmarksAndTestSmile();
+    // What the smile tests read of the shared state, copied under sharedLock so that they
+    // run without it. Empty when no smile test runs on this frame.
+    struct SmileInput {
+        cv::Mat gray;
+        cv::Rect mouthBase;           // the face region whose lower half the cascade searches
+        std::vector<cv::Rect> faces;  // for the landmark fit
+    };
+    SmileInput takeSmileInput();
+    void detectSmileCascade(const SmileInput& input);
+    void fitLandmarksAndTestSmile(const SmileInput& input);
     void measureSmileGeometry(cv::Mat& drawImage, const std::vector<cv::Point2f>& landmarkList);
     void dispatchTriggers();
     // Overlays.cpp

@@ -1,6 +1,5 @@
 #include "FaceTracker.h"
 #include "FrameGeometry.h"
-#include "MouseDialog.h"
 #include "Platform.h"
 
 #include <opencv2/imgproc.hpp>
@@ -46,41 +45,42 @@ bool FaceTracker::processFrame()
 
 bool FaceTracker::trackFrame()
 {
-    std::lock_guard guard(sharedLock);
     try {
-        cv::cvtColor(colorFrame, grayFrame, cv::COLOR_BGR2GRAY);
-        if (showVideoFlag)
-            drawFaceStatus();
+        SmileInput smileInput;
+        {
+            std::lock_guard guard(sharedLock);
+            cv::cvtColor(colorFrame, grayFrame, cv::COLOR_BGR2GRAY);
+            if (showVideoFlag)
+                drawFaceStatus();
 
-        if (needReinit) {
-            if (!rebuildPoints())
-                return false;
-        } else if (needTopUp) {
-            topUpPoints();
+            if (needReinit) {
+                if (!rebuildPoints())
+                    return false;
+            } else if (needTopUp) {
+                topUpPoints();
+            }
+
+            updateTrackers(colorFrame, grayFrame(nearestRect(trackBox)));
+            // Final for this frame, whatever updateTrackers decided.
+            if (contributingCount < minCornersCount) {
+                points.clear();
+                needReinit = true;
+            } else {
+                needReinit = false;
+            }
+            smileInput = takeSmileInput();
         }
-
-        updateTrackers(colorFrame, grayFrame(nearestRect(trackBox)));
-        // Final for this frame, whatever updateTrackers decided.
-        if (contributingCount < minCornersCount) {
-            points.clear();
-            needReinit = true;
-        } else {
-            needReinit = false;
-        }
-
+        // The smile tests are the slow part of the step: they run on copies, so the detector
+        // need not wait for them.
         if (detectSmileAIFlag)
-            detectSmileCascade();
+            detectSmileCascade(smileInput);
         if (detectSmileGeoFlag && faceFound)
-            fitLandmarksAndTestSmile();
+            fitLandmarksAndTestSmile(smileInput);
     } catch (const std::exception& error) {
         aiSmile = false;
         geoSmile = false;
-        if (mouseDialog != nullptr) {
-            mouseDialog->smileTimerIdle = true;
-            mouseDialog->smileTimerRunning = false;
-            mouseDialog->dwellTimerIdle = true;
-            mouseDialog->dwellTimerRunning = false;
-        }
+        if (mouseDialog != nullptr)
+            mouseDialog->restartTriggerTimers();
         needReinit = true;
         errorText = error.what();
     }

@@ -1,5 +1,4 @@
 #include "FaceTracker.h"
-#include "MouseDialog.h"
 #include "Platform.h"
 #include "Truncate.h"
 
@@ -48,7 +47,7 @@ void FaceTracker::updatePointerTarget(cv::Point2f meanMotion, int faceWidth)
     // (the cursor mover runs on its own beat): the step goes on from that target, not lost.
     const ScreenPoint pointer = platform.pointerPosition();
     const bool targetPending = pointer.x == cursorPos.x && pointer.y == cursorPos.y;
-    const cv::Point from = targetPending ? cv::Point(targetX, targetY) : cv::Point(pointer.x, pointer.y);
+    const ScreenPoint from = targetPending ? pointerTarget.load() : pointer;
     cursorPos = {pointer.x, pointer.y};
     // Wide enough for any step: the clamps below bring it back on screen.
     long long x = static_cast<long long>(from.x) + stepX;
@@ -62,13 +61,8 @@ void FaceTracker::updatePointerTarget(cv::Point2f meanMotion, int faceWidth)
     if (y < 1)
         y = 0;
     // Published only once clamped: the cursor mover reads the target at any time.
-    targetX = static_cast<int>(x);
-    targetY = static_cast<int>(y);
+    pointerTarget = ScreenPoint{static_cast<int>(x), static_cast<int>(y)};
 
-    if (mouseDialog == nullptr || mouseDialog->clickType != ClickType::Drag || !mainWindow)
-        return;
-    if (mouseDialog->mainWindowDrag)
-        mainWindow(WM_APP_DRAG_MAIN_WINDOW, 0);
-    if (mouseDialog->optionsWindowDrag)
-        mainWindow(WM_APP_DRAG_OPTIONS_WINDOW, 0);
+    if (mouseDialog != nullptr)
+        mouseDialog->onPointerStep();
 }

@@ -1,6 +1,5 @@
 #include "FaceTracker.h"
 #include "FrameGeometry.h"
-#include "MouseDialog.h"
 #include "OverlayColours.h"
 
 #include <opencv2/imgproc.hpp>
@@ -35,15 +34,29 @@ cv::Point rotatedAbout(cv::Point2f q, cv::Point2f pivot, double psi)
 }
 
 // Called by the frame step with sharedLock held.
-void FaceTracker::detectSmileCascade()
+FaceTracker::SmileInput FaceTracker::takeSmileInput()
 {
-    cv::Rect base;
+    SmileInput input;
+    const bool geometric = detectSmileGeoFlag && faceFound;
+    if (!detectSmileAIFlag && !geometric)
+        return input;
+    input.gray = grayFrame.clone();
     if (faceFound && !faces.empty())
-        base = faces.front();
+        input.mouthBase = faces.front();
     else
-        base = needEqualize ? equalizeRect : faceRect;
-    const cv::Rect mouth = mouthRegionOf(base);
-    smileCascade.detectMultiScale(grayFrame(mouth), smiles, 1.1, minNeighborsSmileDetector,
+        input.mouthBase = needEqualize ? equalizeRect : faceRect;
+    if (geometric) {
+        if (faces.empty())
+            faces = previousFaces;
+        input.faces = faces;
+    }
+    return input;
+}
+
+void FaceTracker::detectSmileCascade(const SmileInput& input)
+{
+    const cv::Rect mouth = mouthRegionOf(input.mouthBase);
+    smileCascade.detectMultiScale(input.gray(mouth), smiles, 1.1, minNeighborsSmileDetector,
                                   cv::CASCADE_SCALE_IMAGE | cv::CASCADE_FIND_BIGGEST_OBJECT, cv::Size(30, 30),
                                   cv::Size(0, 0));
     aiSmile = !smiles.empty();
@@ -54,12 +67,9 @@ void FaceTracker::detectSmileCascade()
                       overlay::red, 2, cv::LINE_8);
 }
 
-// Called by the frame step with sharedLock held.
-void FaceTracker::fitLandmarksAndTestSmile()
+void FaceTracker::fitLandmarksAndTestSmile(const SmileInput& input)
 {
-    if (faces.empty())
-        faces = previousFaces;
-    landmarksFitted = facemark->fit(grayFrame, faces, landmarks);
+    landmarksFitted = facemark->fit(input.gray, input.faces, landmarks);
     if (landmarksFitted && !landmarks.empty())
         measureSmileGeometry(colorFrame, landmarks.front());
 }

@@ -132,7 +132,7 @@ void Motion(benchmark::State& state)
         tracker.justInitialised = false;
         tracker.outputMotion();
         dx = -dx;
-        benchmark::DoNotOptimize(tracker.targetX.load());
+        benchmark::DoNotOptimize(tracker.pointerTarget.load().x);
     }
 }
 BENCHMARK(Motion);

@@ -208,8 +208,7 @@ Outcome runCase(int face, int width, const Motion& motion, const Tuning& tuning)
     model.screenHeight = tracker.screenHeight;
     model.stepXFilter.alpha = model.stepYFilter.alpha = model.ewmaAlpha;
     model.justInitialised = false;
-    model.targetX = start.x;
-    model.targetY = start.y;
+    model.pointerTarget = ScreenPoint{start.x, start.y};
 
     const std::atomic<int> faceFrames{tuning.faceFrames};
     const std::atomic<bool> leftButtonDown{false};
@@ -252,7 +251,7 @@ Outcome runCase(int face, int width, const Motion& motion, const Tuning& tuning)
             model.contributingCount = 1;
             model.faceRect = faceRect;
             model.outputMotion();
-            modelDesktop.pointer = {model.targetX, model.targetY};
+            modelDesktop.pointer = model.pointerTarget;
         }
         const float count = static_cast<float>(std::max(tracker.contributingCount, 1));
         out.samples.push_back({time, engine.platform.pointerPosition(), modelDesktop.pointer, truthStep,

@@ -31,7 +31,7 @@ TEST_F(NoMouseObserver, StartSaysSoAndTheHeadStillMovesThePointer)
     EXPECT_NE(platform.messages[0].find("XInput 2.2"), std::string::npos) << platform.messages[0];
     EXPECT_EQ(platform.messages[1], "No captured frame");
     EXPECT_GE(platform.previewFrames, frameCount - 1);
-    EXPECT_GT(tracker->targetX, before.x + 20) << "the pointer target followed the head";
+    EXPECT_GT(tracker->pointerTarget.load().x, before.x + 20) << "the pointer target followed the head";
 
     window->OnExit();
     window->joinWorkers();

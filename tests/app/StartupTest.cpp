@@ -319,7 +319,7 @@ TEST_F(Startup, AccelerationFollowsTheLoadedVelocityFromTheFirstFrame)
         tracker->motionMagnitude = 1.0f;
         platform.pointer = {960, 540};
         tracker->updatePointerTarget({2.0f, -1.0f}, 120);
-        EXPECT_EQ(tracker->targetX, c.targetX);
+        EXPECT_EQ(tracker->pointerTarget.load().x, c.targetX);
         window.reset();
     }
 }

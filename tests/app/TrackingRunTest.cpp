@@ -112,8 +112,7 @@ TEST_F(TrackingRun, EndOfPauseJoinsThePointerWithoutAJump)
     tracker->pausedByMouse = true;
     tracker->stepXFilter.update(12.0);
     tracker->stepYFilter.update(-3.0);
-    tracker->targetX = 50;
-    tracker->targetY = 60;
+    tracker->pointerTarget = ScreenPoint{50, 60};
     mouse->progressState = static_cast<int>(ProgressState::Smiling);
     window->SetTimer(100, 4000);
     ASSERT_EQ(window->timerPeriod(100), 4000);
@@ -123,8 +122,8 @@ TEST_F(TrackingRun, EndOfPauseJoinsThePointerWithoutAJump)
     window->OnTimer(100);
     EXPECT_FALSE(tracker->stepXFilter.started);
     EXPECT_FALSE(tracker->stepYFilter.started);
-    EXPECT_EQ(tracker->targetX, 300);
-    EXPECT_EQ(tracker->targetY, 400);
+    EXPECT_EQ(tracker->pointerTarget.load().x, 300);
+    EXPECT_EQ(tracker->pointerTarget.load().y, 400);
     EXPECT_EQ(platform.pointerMoves.back(), (ScreenPoint{300, 400}));
     EXPECT_EQ(platform.followerPos, (ScreenPoint{310, 390}));
     EXPECT_FALSE(tracker->pausedByMouse);

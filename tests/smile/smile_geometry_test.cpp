@@ -171,7 +171,7 @@ protected:
         tracker.grayFrame = cv::Mat::zeros(frameRows, 80, CV_8UC1);
         tracker.colorFrame = cv::Mat::zeros(frameRows, 80, CV_8UC3);
         try {
-            tracker.detectSmileCascade();
+            tracker.detectSmileCascade(tracker.takeSmileInput());
             return true;
         } catch (const cv::Exception&) {
             return false;
@@ -197,7 +197,7 @@ TEST_F(SmileCascade, BaseIsTheDetectedFaceThenTheEqualizedRegionThenTheFaceRegio
     const cv::Rect inside(10, 10, 100, 100);
     auto fits = [&] {
         try {
-            tracker.detectSmileCascade();
+            tracker.detectSmileCascade(tracker.takeSmileInput());
             return true;
         } catch (const cv::Exception&) {
             return false;

@@ -69,8 +69,7 @@ struct MoverRun {
 TEST(CursorMover, EndsAtOnceWhenTheEngineHasEnded)
 {
     MoverRun run;
-    run.tracker.targetX = 700;
-    run.tracker.targetY = 400;
+    run.tracker.pointerTarget = ScreenPoint{700, 400};
     run.tracker.engineAlive = false;
     run.dialog.runCursorMover(run.tracker, run.leftButtonDown);
     EXPECT_EQ(run.moves(), 0u);
@@ -90,8 +89,7 @@ TEST(CursorMover, EachMoveLeavesThePointerToTheUserWhileTheyHaveIt)
         platform.pointer = {5, 5};
         MouseDialog dialog(platform);
         FaceTracker tracker(platform);
-        tracker.targetX = 700;
-        tracker.targetY = 400;
+        tracker.pointerTarget = ScreenPoint{700, 400};
         tracker.pausedByMouse = gate.paused;
         dialog.followTarget(tracker, gate.leftButton);
         EXPECT_EQ(platform.pointer, (gate.moves ? ScreenPoint{700, 400} : ScreenPoint{5, 5}));
@@ -102,18 +100,15 @@ TEST(CursorMover, EachMoveLeavesThePointerToTheUserWhileTheyHaveIt)
 TEST(CursorMover, LoopFollowsTheTargetAsItMovesAndAfterAPause)
 {
     MoverRun run;
-    run.tracker.targetX = 700;
-    run.tracker.targetY = 400;
+    run.tracker.pointerTarget = ScreenPoint{700, 400};
     run.start();
     ASSERT_TRUE(run.reaches({700, 400}));
-    run.tracker.targetX = 100;
-    run.tracker.targetY = 100;
+    run.tracker.pointerTarget = ScreenPoint{100, 100};
     EXPECT_TRUE(run.reaches({100, 100}));
 
     run.tracker.pausedByMouse = true;
     run.dialog.resumeFromPointer(run.tracker);  // the pause ends where the user left the pointer
-    run.tracker.targetX = 300;
-    run.tracker.targetY = 200;
+    run.tracker.pointerTarget = ScreenPoint{300, 200};
     EXPECT_TRUE(run.reaches({300, 200}));
 }
 
@@ -121,8 +116,7 @@ TEST(CursorMover, KeepsMovingWhileClickingIsStopped)
 {
     MoverRun run;
     run.tracker.stopped = true;
-    run.tracker.targetX = 321;
-    run.tracker.targetY = 123;
+    run.tracker.pointerTarget = ScreenPoint{321, 123};
     run.start();
     EXPECT_TRUE(run.reaches({321, 123}));
 }

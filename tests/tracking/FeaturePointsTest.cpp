@@ -163,7 +163,7 @@ TEST(FeaturePoints, RebuiltSetCountsWholeOnItsFirstFrame)
     engine.update();
     EXPECT_EQ(engine.tracker.points.size(), 2u);
     EXPECT_EQ(engine.tracker.contributingCount, 2);
-    EXPECT_EQ(engine.tracker.targetX, 0) << "no motion output";
+    EXPECT_EQ(engine.tracker.pointerTarget.load().x, 0) << "no motion output";
 }
 
 TEST(FeaturePoints, ErasedPointsSuccessorIsStillVisited)

@@ -95,7 +95,7 @@ TEST(FrameStep, TooFewCornersShowsTheFrameAndDoesNothingElse)
     EXPECT_TRUE(engine.tracker.points.empty());
     EXPECT_TRUE(engine.mouseDialog.dwellTimerIdle) << "no trigger dispatched";
     EXPECT_EQ(engine.tracker.errorText, "");
-    EXPECT_EQ(engine.tracker.targetX, 0);
+    EXPECT_EQ(engine.tracker.pointerTarget.load().x, 0);
 }
 
 TEST(FrameStep, StepsBeforeAnyDetectionWorkOnTheMiddleNinth)
@@ -111,7 +111,7 @@ TEST(FrameStep, StepsBeforeAnyDetectionWorkOnTheMiddleNinth)
     EXPECT_LE(engine.tracker.points.size(), 23u);
     // (213 − 106.5, 160 − 80, 426, 320): the half goes to the even neighbour.
     EXPECT_EQ(engine.tracker.trackBox, cv::Rect2d(106, 80, 426, 320));
-    EXPECT_EQ(engine.tracker.targetX, 0) << "a rebuild outputs no motion";
+    EXPECT_EQ(engine.tracker.pointerTarget.load().x, 0) << "a rebuild outputs no motion";
     EXPECT_FALSE(engine.mouseDialog.dwellTimerIdle) << "trigger dispatched";
 }
 

@@ -21,7 +21,7 @@ struct MotionEngine {
     MotionEngine()
     {
         tracker.mouseDialog = &mouseDialog;
-        tracker.mainWindow = [this](unsigned message, std::uintptr_t) { messages.push_back(message); };
+        mouseDialog.mainWindow = [this](unsigned message, std::uintptr_t) { messages.push_back(message); };
         tracker.screenWidth = 1920;
         tracker.screenHeight = 1080;
         tracker.updateAccelerationCoefficient();
@@ -66,8 +66,8 @@ TEST_P(MotionStep, GivesStepAndTarget)
 
     EXPECT_EQ(engine.tracker.stepX, c.stepX);
     EXPECT_EQ(engine.tracker.stepY, c.stepY);
-    EXPECT_EQ(engine.tracker.targetX, c.target.x);
-    EXPECT_EQ(engine.tracker.targetY, c.target.y);
+    EXPECT_EQ(engine.tracker.pointerTarget.load().x, c.target.x);
+    EXPECT_EQ(engine.tracker.pointerTarget.load().y, c.target.y);
     EXPECT_EQ(engine.tracker.cursorPos, cv::Point(c.pointer.x, c.pointer.y));
 }
 
@@ -137,7 +137,7 @@ TEST(PointerMotion, AbsurdSettingsGiveABoundedStep)
         engine.tracker.updatePointerTarget({2.0f, -1.0f}, 120);
         engine.tracker.updatePointerTarget({2.0f, -1.0f}, 120);  // the smoothing works on the second
         EXPECT_EQ(engine.tracker.stepX, c.stepX) << c.name;
-        EXPECT_EQ(engine.tracker.targetX, c.targetX) << c.name;
+        EXPECT_EQ(engine.tracker.pointerTarget.load().x, c.targetX) << c.name;
     }
 }
 
@@ -167,7 +167,7 @@ TEST(PointerMotion, NothingChangesWithoutOutputMotion)
         MotionEngine engine;
         engine.tracker.faceRect = {300, 200, 120, 130};
         engine.output(2.0f, -1.0f, 1);
-        const int targetX = engine.tracker.targetX, targetY = engine.tracker.targetY;
+        const ScreenPoint target = engine.tracker.pointerTarget;
         const float magnitude = engine.tracker.motionMagnitude;
         const int stepX = engine.tracker.stepX;
 
@@ -176,8 +176,7 @@ TEST(PointerMotion, NothingChangesWithoutOutputMotion)
         engine.tracker.pausedByMouse = q.paused;
         engine.output(q.sumDx, q.sumDy, 3);
 
-        EXPECT_EQ(engine.tracker.targetX, targetX);
-        EXPECT_EQ(engine.tracker.targetY, targetY);
+        EXPECT_EQ(engine.tracker.pointerTarget.load(), target);
         // A still head (exactly no displacement) is still for the dwell test too.
         EXPECT_EQ(engine.tracker.motionMagnitude, q.sumDx == 0.0f && q.sumDy == 0.0f ? 0.0f : magnitude);
         EXPECT_EQ(engine.tracker.stepX, stepX);
@@ -224,14 +223,14 @@ TEST(PointerMotion, StepsBeforeTheMoverCaughtUpAddUp)
     engine.tracker.ewmaAlpha = 1.0;
     engine.platform.pointer = {960, 540};
     engine.tracker.updatePointerTarget({1.0f, 0.0f}, 120);
-    const int first = engine.tracker.targetX - 960;
+    const int first = engine.tracker.pointerTarget.load().x - 960;
     ASSERT_GT(first, 0);
     engine.tracker.updatePointerTarget({1.0f, 0.0f}, 120);  // the pointer has not moved yet
     const int second = engine.tracker.stepX;
-    EXPECT_EQ(engine.tracker.targetX, 960 + first + second);
+    EXPECT_EQ(engine.tracker.pointerTarget.load().x, 960 + first + second);
 
     engine.platform.pointer = {500, 300};  // the physical mouse took it elsewhere
     engine.tracker.updatePointerTarget({1.0f, 0.0f}, 120);
-    EXPECT_EQ(engine.tracker.targetX, 500 + engine.tracker.stepX);
-    EXPECT_EQ(engine.tracker.targetY, 300 + engine.tracker.stepY);
+    EXPECT_EQ(engine.tracker.pointerTarget.load().x, 500 + engine.tracker.stepX);
+    EXPECT_EQ(engine.tracker.pointerTarget.load().y, 300 + engine.tracker.stepY);
 }

@@ -134,10 +134,10 @@ TEST(Scenario, MousePauseHoldsMotionAndResumesFromThePointer)
         FaceTracker& tracker = engine.tracker;
         if (frame == 50) {  // the user takes the mouse and moves the pointer away
             tracker.pausedByMouse = true;
-            targetAtPause = tracker.targetX;
+            targetAtPause = tracker.pointerTarget.load().x;
             engine.platform.playPhysicalMouse(MouseActivity::Kind::Move, parked.x, parked.y);
         } else if (frame > 50 && frame < 80) {
-            EXPECT_EQ(tracker.targetX, targetAtPause) << "no motion during the pause";
+            EXPECT_EQ(tracker.pointerTarget.load().x, targetAtPause) << "no motion during the pause";
             EXPECT_EQ(engine.platform.pointer, parked);
         } else if (frame == 80) {  // the pause timer ends it
             engine.mouseDialog.resumeFromPointer(tracker);

@@ -1,0 +1,21 @@
+#pragma once
+// What the engine asks of the follower window (the click side). The engine knows only this;
+// the follower window implements it, so tracking does not depend on actuation.
+
+class ClickTriggers {
+public:
+    virtual ~ClickTriggers() = default;
+
+    // User-interface thread, once per frame step, with the frame's trigger inputs.
+    virtual void onDwellStep(float motion) = 0;
+    virtual void onQuickSmileStep(bool smiling) = 0;
+    virtual void onSmileStep(bool smiling) = 0;
+    // User-interface thread: the frame failed, a running smile or dwell timing starts over.
+    virtual void restartTriggerTimers() = 0;
+    // User-interface thread, after each pointer step: a head-driven drag of one of our own
+    // windows follows the pointer.
+    virtual void onPointerStep() = 0;
+    // Face detector thread: the face indicator should show whether a face is seen. The change
+    // is made later on the user-interface thread, and only if it is still due.
+    virtual void requestFaceIndicator(bool faceSeen) = 0;
+};
