@@ -31,7 +31,7 @@ public:
     MessageSink mainWindow;  // the application's main window
 
     // Operations, one file each (named after the file).
-    // ClickActuator.cpp
+    // MouseDialog.ClickActuator.cpp
     void performClick();
     // Ends a drag whose press we injected and still hold: the X server would keep the
     // button down after the program is gone.
@@ -40,7 +40,7 @@ public:
     void onPointerStep() override;
     // MouseDialog.cpp: the window's set-up, once its platform window exists.
     void OnInitDialog();
-    // ClickTiming.cpp
+    // MouseDialog.ClickTiming.cpp
     void onDwellStep(float motion) override;
     void onQuickSmileStep(bool smiling) override;
     void onSmileStep(bool smiling) override;
@@ -52,10 +52,10 @@ public:
     void showNoFace();  // the detector's "no face" look: empty label, colour 0, full disc
     void computeWindowEnds();  // singleEnd, doubleEnd, singleLimit, doubleLimit
     void redraw();             // repaints the follower window with the current look
-    // ClickSound.cpp
+    // MouseDialog.ClickSound.cpp
     void loadClickSound();
     void playClickSound();
-    // CursorMover.cpp: moves the pointer and this window to the tracker's target.
+    // MouseDialog.CursorMover.cpp: moves the pointer and this window to the tracker's target.
     void setPointer(int x, int y);
     // One move of the cursor mover: the pointer to the head's target unless the user holds it.
     void followTarget(const FaceTracker& tracker, bool leftButtonDown);

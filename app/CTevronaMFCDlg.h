@@ -68,7 +68,7 @@ public:
     std::atomic<bool> leftButtonFlag{false};
     bool mouseActivityFlag = false;
 
-    // Start-up and shutdown.
+    // Start-up and shutdown (CTevronaMFCDlg.cpp).
     int DoModal();
     bool OnInitDialog();
     void layOutPreview();
@@ -85,13 +85,13 @@ public:
     void shutDown();
     void joinWorkers();
 
-    // Tracking run.
+    // Tracking run (CTevronaMFCDlg.TrackingRun.cpp).
     void OnStartStop();
     void onMouseActivity(const MouseActivity& activity);
     void beforeFrameStep();
     bool trackingRunning() const { return trackingLoopRunning; }
 
-    // Application messages and timers.
+    // Application messages and timers (CTevronaMFCDlg.Messages.cpp).
     void handleMessage(unsigned message, std::uintptr_t wParam);
     MessageSink messageSink();  // handleMessage, for the objects that send to this window
     void OnTimer(int id);
@@ -99,7 +99,7 @@ public:
     void KillTimer(int id);
     int timerPeriod(int id) const;  // milliseconds; 0 when the timer is not running
 
-    // Toolbar commands.
+    // Toolbar commands (CTevronaMFCDlg.Toolbar.cpp).
     void OnSingleClick();
     void OnDoubleClick();
     void OnRightClick();

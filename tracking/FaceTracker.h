@@ -133,30 +133,30 @@ public:
     bool showVideoFlag = true;
 
     // Operations, one file each (named after the file).
-    // FirstStart.cpp
+    // FaceTracker.cpp: the set-up of the first Start.
     void firstStartInit(MessageSink mainWindowHandler);
-    // FrameStep.cpp: one frame; false ends the tracking loop. trackFrame is its part that
-    // works on grayFrame: it holds sharedLock while it converts the frame and updates the
-    // points (what it calls there must not take it), runs the smile tests on copies, and
-    // returns false when a rebuild found too few corners (the step ends early).
+    // FaceTracker.FrameStep.cpp: one frame; false ends the tracking loop. trackFrame is its
+    // part that works on grayFrame: it holds sharedLock while it converts the frame and
+    // updates the points (what it calls there must not take it), runs the smile tests on
+    // copies, and returns false when a rebuild found too few corners (the step ends early).
     bool processFrame();
     bool trackFrame();
-    // FaceDetector.cpp: one detection pass, and the detector thread's loop.
+    // FaceTracker.Detector.cpp: one detection pass, and the detector thread's loop.
     void detectFaces();
     void runFaceDetector(const std::atomic<int>& faceFrames);
     // faceFrames × 100 ms after a pass that found a face, × 20 ms otherwise; never negative.
     static std::chrono::milliseconds detectorSleep(int faceFrames, bool faceFound);
-    // FeaturePoints.cpp
+    // FaceTracker.FeaturePoints.cpp
     bool rebuildPoints();  // false: too few corners, needReinit stays set
     void initPointTracker(int index, const cv::Mat& trackImage);
     void addPointTracker(cv::Point2f point, const cv::Mat& trackImage);
     void topUpPoints();
     cv::Rect movedFaceRect() const;  // faceRect moved by faceShift, inside the frame
     void updateTrackers(cv::Mat& drawImage, const cv::Mat& trackImage);
-    // PointerMotion.cpp: the motion half of updateTrackers, and the step it computes.
+    // FaceTracker.PointerMotion.cpp: the motion half of updateTrackers, and its step.
     void outputMotion();
     void updatePointerTarget(cv::Point2f meanMotion, int faceWidth);
-    // SmileTriggers.cpp
+    // FaceTracker.SmileTriggers.cpp
     // What the smile tests read of the shared state, copied under sharedLock so that they
     // run without it. Empty when no smile test runs on this frame.
     struct SmileInput {
@@ -169,7 +169,7 @@ public:
     void fitLandmarksAndTestSmile(const SmileInput& input);
     void measureSmileGeometry(cv::Mat& drawImage, const std::vector<cv::Point2f>& landmarkList);
     void dispatchTriggers();
-    // Overlays.cpp
+    // FaceTracker.Overlays.cpp
     void drawFaceStatus();
     void drawErrorText();
 

@@ -50,8 +50,9 @@ void BM_LandmarkFitAndGeometry(benchmark::State& state)
         state.SkipWithError("no face found in the simulated frame");
         return;
     }
+    const FaceTracker::SmileInput input = tracker.takeSmileInput();
     for (auto _ : state) {
-        tracker.fitLandmarksAndTestSmile();
+        tracker.fitLandmarksAndTestSmile(input);
         benchmark::DoNotOptimize(tracker.geoSmile);
     }
     state.counters["smile"] = tracker.geoSmile;
@@ -60,7 +61,7 @@ void BM_LandmarkFitAndGeometry(benchmark::State& state)
 void BM_GeometryOnly(benchmark::State& state)
 {
     FaceTracker& tracker = frame().tracker;
-    tracker.fitLandmarksAndTestSmile();
+    tracker.fitLandmarksAndTestSmile(tracker.takeSmileInput());
     if (!tracker.landmarksFitted) {
         state.SkipWithError("no landmarks");
         return;
@@ -76,8 +77,10 @@ void BM_SmileCascade(benchmark::State& state)
 {
     FaceTracker& tracker = frame().tracker;
     tracker.minNeighborsSmileDetector = static_cast<int>(state.range(0));
+    tracker.detectSmileAIFlag = true;
+    const FaceTracker::SmileInput input = tracker.takeSmileInput();
     for (auto _ : state) {
-        tracker.detectSmileCascade();
+        tracker.detectSmileCascade(input);
         benchmark::DoNotOptimize(tracker.aiSmile);
     }
     state.counters["smile"] = tracker.aiSmile;
