@@ -172,6 +172,6 @@ TEST_F(TrackingRun, DwellOnStartStopEndsInAClickThatTheProgramPerforms)
         platform.advanceMs(40);
     }
     ASSERT_FALSE(platform.injected.empty());
-    EXPECT_TRUE(platform.injected.front().flags & MOUSEEVENTF_LEFTDOWN);
+    EXPECT_EQ(platform.injected.front().button, MouseButtonEvent::LeftPress);
     EXPECT_TRUE(tracker->syntheticInputSeen);  // the click marked itself as our own
 }
