@@ -1,25 +1,25 @@
 #include "MouseDialog.h"
 
 namespace {
-constexpr unsigned leftDown = MOUSEEVENTF_LEFTDOWN;
-constexpr unsigned leftUp = MOUSEEVENTF_LEFTUP;
-constexpr unsigned absoluteMove = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
+constexpr MouseInput leftDown{.button = MouseButtonEvent::LeftPress};
+constexpr MouseInput leftUp{.button = MouseButtonEvent::LeftRelease};
+constexpr MouseInput rightDown{.button = MouseButtonEvent::RightPress};
+constexpr MouseInput rightUp{.button = MouseButtonEvent::RightRelease};
 }
 
 void MouseDialog::performClick()
 {
-    const ScreenSize screen = platform.primaryScreenSize();
-    const double sx = 65535.0 / (screen.width - 1);
-    const double sy = 65535.0 / (screen.height - 1);
     const MessageSink window = mainWindow;
+    // The click ends with a move to where it began: the pointer stays, and what lies under
+    // it sees a fresh move after the click.
     const ScreenPoint pointer = platform.pointerPosition();
-    const int dx = static_cast<int>(pointer.x * sx);
-    const int dy = static_cast<int>(pointer.y * sy);
+    const MouseInput moveHere{.moveTo = pointer};
+    const MouseInput moveHereAndPress{.moveTo = pointer, .button = MouseButtonEvent::LeftPress};
     auto send = [&](unsigned message) {
         if (window)
             window(message, 0);
     };
-    auto inject = [&](unsigned flags) { platform.sendMouseEvent(flags, dx, dy); };
+    auto inject = [&](const MouseInput& input) { platform.sendMouseInput(input); };
     auto sound = [&] {
         if (audioReady && needSound)
             playClickSound();
@@ -33,7 +33,7 @@ void MouseDialog::performClick()
     case ClickType::Single:
         inject(leftDown);
         inject(leftUp);
-        inject(absoluteMove);
+        inject(moveHere);
         break;
     case ClickType::Double:
         inject(leftDown);
@@ -42,7 +42,7 @@ void MouseDialog::performClick()
             inject(leftDown);
             inject(leftUp);
         }
-        inject(absoluteMove);
+        inject(moveHere);
         if (doubleChosen)
             sound();
         break;
@@ -51,8 +51,8 @@ void MouseDialog::performClick()
         if (overMainCaption || overOptionsCaption)
             break;
         send(WM_APP_RESTORE_CLICK);
-        inject(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_RIGHTDOWN);
-        inject(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_RIGHTUP);
+        inject(rightDown);
+        inject(rightUp);
         break;
     case ClickType::Drag:
         if (dragButtonUp) {
@@ -63,15 +63,15 @@ void MouseDialog::performClick()
             else if (overOptionsCaption)
                 optionsWindowDrag = true;
             else {
-                inject(absoluteMove | leftDown);
-                inject(absoluteMove);
+                inject(moveHereAndPress);
+                inject(moveHere);
             }
         } else {
             dragButtonUp = true;
             send(WM_APP_RESTORE_CLICK);
             if (!mainWindowDrag && !optionsWindowDrag) {
-                inject(MOUSEEVENTF_ABSOLUTE | leftUp);
-                inject(absoluteMove);
+                inject(leftUp);
+                inject(moveHere);
             } else {
                 mainWindowDrag = false;
                 optionsWindowDrag = false;
@@ -86,7 +86,7 @@ void MouseDialog::releaseDragPress()
     if (dragButtonUp || mainWindowDrag || optionsWindowDrag)
         return;
     dragButtonUp = true;
-    platform.sendMouseEvent(MOUSEEVENTF_LEFTUP, 0, 0);
+    platform.sendMouseInput(leftUp);
 }
 
 void MouseDialog::onPointerStep()

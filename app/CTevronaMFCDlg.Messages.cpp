@@ -92,7 +92,7 @@ QPoint CTevronaMFCDlg::toLogical(ScreenPoint device) const
     return {static_cast<int>(std::lround(device.x / ratio)), static_cast<int>(std::lround(device.y / ratio))};
 }
 
-void CTevronaMFCDlg::SetTimer(int id, int milliseconds)
+void CTevronaMFCDlg::SetTimer(MainWindowTimer id, int milliseconds)
 {
     auto& timer = timers[id];
     if (!timer) {
@@ -104,25 +104,24 @@ void CTevronaMFCDlg::SetTimer(int id, int milliseconds)
     timer->start(milliseconds);
 }
 
-void CTevronaMFCDlg::KillTimer(int id)
+void CTevronaMFCDlg::KillTimer(MainWindowTimer id)
 {
     if (const auto found = timers.find(id); found != timers.end())
         found->second->stop();
 }
 
-int CTevronaMFCDlg::timerPeriod(int id) const
+int CTevronaMFCDlg::timerPeriod(MainWindowTimer id) const
 {
     const auto found = timers.find(id);
     return found != timers.end() && found->second->isActive() ? found->second->interval() : 0;
 }
 
-void CTevronaMFCDlg::OnTimer(int id)
+void CTevronaMFCDlg::OnTimer(MainWindowTimer id)
 {
     switch (id) {
-    case 100: endMousePause(); break;
-    case 1000: countdownTick(); break;
-    case 10000: countdownExpiry(); break;
-    default: break;
+    case MainWindowTimer::MousePause: endMousePause(); break;
+    case MainWindowTimer::CountdownTick: countdownTick(); break;
+    case MainWindowTimer::CountdownEnd: countdownExpiry(); break;
     }
 }
 
@@ -132,15 +131,18 @@ void CTevronaMFCDlg::endMousePause()
     if (mouseDialog->progressState != static_cast<int>(ProgressState::Idle))
         mouseDialog->showIdle();
     platform.setFollowerVisible(true);
-    KillTimer(100);
+    KillTimer(MainWindowTimer::MousePause);
 }
 
 void CTevronaMFCDlg::countdownTick()
 {
-    redraw({1022, 1023, 1024, 1, 1002, 1000, 1025, 1026, 1027, 1028, 1069, 1071, 1072});
+    redraw({ToolbarButton::SingleClick, ToolbarButton::DoubleClick, ToolbarButton::RightClick, ToolbarButton::Exit,
+            ToolbarButton::Options, ToolbarButton::StartStop, ToolbarButton::GeometricSmile,
+            ToolbarButton::ClassifierSmile, ToolbarButton::Dwell, ToolbarButton::QuickClick, ToolbarButton::Keyboard,
+            ToolbarButton::Drag, ToolbarButton::Preview});
     if (!countdownActive) {
-        KillTimer(10000);
-        KillTimer(1000);
+        KillTimer(MainWindowTimer::CountdownEnd);
+        KillTimer(MainWindowTimer::CountdownTick);
         return;
     }
     ++countdownTicks;
@@ -149,9 +151,9 @@ void CTevronaMFCDlg::countdownTick()
         countdownCheck->setText(countdownPrefix + QString::number(remaining) + QStringLiteral(" s"));
     } else {
         countdownCheck->setText(countdownPrefix);
-        setImage(1000, ButtonImage::Pause);
+        setImage(ToolbarButton::StartStop, ButtonImage::Pause);
     }
-    SetTimer(1000, 1000);
+    SetTimer(MainWindowTimer::CountdownTick, 1000);
 }
 
 void CTevronaMFCDlg::countdownExpiry()
@@ -164,16 +166,16 @@ void CTevronaMFCDlg::countdownExpiry()
     } else {
         countdownCheck->setText(countdownPrefix);
     }
-    KillTimer(10000);
-    KillTimer(1000);
+    KillTimer(MainWindowTimer::CountdownEnd);
+    KillTimer(MainWindowTimer::CountdownTick);
     countdownActive = false;
 }
 
 void CTevronaMFCDlg::cancelCountdown(const QString& caption)
 {
     countdownActive = false;
-    KillTimer(10000);
-    KillTimer(1000);
+    KillTimer(MainWindowTimer::CountdownEnd);
+    KillTimer(MainWindowTimer::CountdownTick);
     countdownCheck->setText(caption);
     countdownCheck->setEnabled(false);
 }

@@ -16,10 +16,12 @@
 // The chosen kind shows in colour, the three others plain.
 void CTevronaMFCDlg::showClickKind(ClickType kind)
 {
-    setImage(1022, kind == ClickType::Single ? ButtonImage::SingleActive : ButtonImage::SingleIdle);
-    setImage(1023, kind == ClickType::Double ? ButtonImage::DoubleActive : ButtonImage::DoubleIdle);
-    setImage(1024, kind == ClickType::Right ? ButtonImage::RightActive : ButtonImage::RightIdle);
-    setImage(1071, kind == ClickType::Drag ? ButtonImage::DragActive : ButtonImage::DragIdle);
+    setImage(ToolbarButton::SingleClick,
+             kind == ClickType::Single ? ButtonImage::SingleActive : ButtonImage::SingleIdle);
+    setImage(ToolbarButton::DoubleClick,
+             kind == ClickType::Double ? ButtonImage::DoubleActive : ButtonImage::DoubleIdle);
+    setImage(ToolbarButton::RightClick, kind == ClickType::Right ? ButtonImage::RightActive : ButtonImage::RightIdle);
+    setImage(ToolbarButton::Drag, kind == ClickType::Drag ? ButtonImage::DragActive : ButtonImage::DragIdle);
     mouseDialog->clickType = kind;
 }
 
@@ -55,14 +57,14 @@ void CTevronaMFCDlg::OnGeometricSmile()
     FaceTracker& tracker = *faceTracker;
     if (tracker.detectSmileGeoFlag && tracker.detectSmileAIFlag) {
         tracker.detectSmileGeoFlag = false;
-        setImage(1025, ButtonImage::GeometricIdle);
+        setImage(ToolbarButton::GeometricSmile, ButtonImage::GeometricIdle);
     } else {
         tracker.detectSmileGeoFlag = true;
-        setImage(1025, ButtonImage::GeometricActive);
+        setImage(ToolbarButton::GeometricSmile, ButtonImage::GeometricActive);
     }
     tracker.detectDwellFlag = false;
-    setImage(1027, ButtonImage::DwellIdle);
-    redraw({1027, 1025});
+    setImage(ToolbarButton::Dwell, ButtonImage::DwellIdle);
+    redraw({ToolbarButton::Dwell, ToolbarButton::GeometricSmile});
 }
 
 void CTevronaMFCDlg::OnAiSmile()
@@ -70,31 +72,31 @@ void CTevronaMFCDlg::OnAiSmile()
     FaceTracker& tracker = *faceTracker;
     if (tracker.detectSmileGeoFlag && tracker.detectSmileAIFlag) {
         tracker.detectSmileAIFlag = false;
-        setImage(1026, ButtonImage::ClassifierIdle);
+        setImage(ToolbarButton::ClassifierSmile, ButtonImage::ClassifierIdle);
     } else {
         tracker.detectSmileAIFlag = true;
-        setImage(1026, ButtonImage::ClassifierActive);
+        setImage(ToolbarButton::ClassifierSmile, ButtonImage::ClassifierActive);
     }
     tracker.detectDwellFlag = false;
-    setImage(1027, ButtonImage::DwellIdle);
-    redraw({1027, 1026});
+    setImage(ToolbarButton::Dwell, ButtonImage::DwellIdle);
+    redraw({ToolbarButton::Dwell, ToolbarButton::ClassifierSmile});
 }
 
 void CTevronaMFCDlg::OnDwell()
 {
     FaceTracker& tracker = *faceTracker;
     tracker.detectDwellFlag = true;
-    setImage(1027, ButtonImage::DwellActive);
+    setImage(ToolbarButton::Dwell, ButtonImage::DwellActive);
     tracker.detectSmileAIFlag = false;
     tracker.detectSmileGeoFlag = false;
-    setImage(1026, ButtonImage::ClassifierIdle);
-    setImage(1025, ButtonImage::GeometricIdle);
-    redraw({1027, 1026, 1025});
+    setImage(ToolbarButton::ClassifierSmile, ButtonImage::ClassifierIdle);
+    setImage(ToolbarButton::GeometricSmile, ButtonImage::GeometricIdle);
+    redraw({ToolbarButton::Dwell, ToolbarButton::ClassifierSmile, ToolbarButton::GeometricSmile});
 }
 
 void CTevronaMFCDlg::OnQuickClick()
 {
-    setImage(1028, faceTracker->isQuickClick ? ButtonImage::TimedClick : ButtonImage::QuickClick);
+    setImage(ToolbarButton::QuickClick, faceTracker->isQuickClick ? ButtonImage::TimedClick : ButtonImage::QuickClick);
     faceTracker->isQuickClick = !faceTracker->isQuickClick;
 }
 
@@ -118,7 +120,8 @@ void CTevronaMFCDlg::placeOptionsWindow()
     // Before the window manager framed it, the options window gets the main window's frame.
     const QSize frame = optionsWindow->isVisible() ? optionsWindow->frameGeometry().size()
                                                    : optionsWindow->size() + (main.size() - size());
-    const QPoint toolbarBottom = buttons.at(1)->mapToGlobal(QPoint(0, buttons.at(1)->height()));
+    const QPushButton* exit = buttons.at(ToolbarButton::Exit);
+    const QPoint toolbarBottom = exit->mapToGlobal(QPoint(0, exit->height()));
     const QRect toolbar(main.topLeft(), QPoint(main.right(), toolbarBottom.y() - 1));
     const OptionsPlacement place = ::placeOptionsWindow(main, toolbar, frame, screen()->availableGeometry());
     if (place.main)
@@ -130,11 +133,11 @@ void CTevronaMFCDlg::OnTogglePreview()
 {
     if (faceTracker->showVideoFlag) {
         faceTracker->showVideoFlag = false;
-        setImage(1072, ButtonImage::PreviewHidden);
+        setImage(ToolbarButton::Preview, ButtonImage::PreviewHidden);
         collapsePreview();
     } else {
         faceTracker->showVideoFlag = true;
-        setImage(1072, ButtonImage::PreviewShown);
+        setImage(ToolbarButton::Preview, ButtonImage::PreviewShown);
         expandPreview();
     }
 }

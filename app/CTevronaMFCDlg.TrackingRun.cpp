@@ -57,12 +57,12 @@ void CTevronaMFCDlg::OnStartStop()
 
     if (tracker.stopped) {
         tracker.stopped = false;
-        setImage(1000, ButtonImage::Pause);
+        setImage(ToolbarButton::StartStop, ButtonImage::Pause);
         platform.setFollowerVisible(true);
         mouseDialog->progressState = static_cast<int>(ProgressState::Idle);
     } else {
         tracker.stopped = true;
-        setImage(1000, ButtonImage::Play);
+        setImage(ToolbarButton::StartStop, ButtonImage::Play);
         platform.setFollowerVisible(false);
     }
     if (!firstStartPending)
@@ -168,17 +168,17 @@ void CTevronaMFCDlg::runTrackingLoop()
         // show it: Start/Stop offers to start, the logo replaces the last picture.
         faceTracker->camera.release();
         faceTracker->pausedByMouse = true;
-        KillTimer(100);
+        KillTimer(MainWindowTimer::MousePause);
         platform.setFollowerVisible(false);
         preview->destroyView();
-        setImage(1000, ButtonImage::Play);
+        setImage(ToolbarButton::StartStop, ButtonImage::Play);
     }
 }
 
 void CTevronaMFCDlg::resumeAfterLostCamera()
 {
     faceTracker->stopped = false;
-    setImage(1000, ButtonImage::Pause);
+    setImage(ToolbarButton::StartStop, ButtonImage::Pause);
     embedPreview();
     endMousePause();
     observeMouse(platform, [this](const MouseActivity& activity) { onMouseActivity(activity); });
@@ -199,14 +199,14 @@ void CTevronaMFCDlg::beforeFrameStep()
         // what the hand pointed at could not click it.
         mouseDialog->dwellTimerRunning = false;
         mouseDialog->dwellTimerIdle = true;
-        SetTimer(100, pauseTimeMs());
+        SetTimer(MainWindowTimer::MousePause, pauseTimeMs());
         tracker.pausedByMouse = true;
         mouseActivityFlag = false;
     }
 
     if (tracker.stopped) {
         const QPoint pointer = toLogical(platform.pointerPosition());
-        const QPushButton* startStop = buttons.at(1000);
+        const QPushButton* startStop = buttons.at(ToolbarButton::StartStop);
         const QPoint topLeft = startStop->mapToGlobal(QPoint(0, 0));
         const int right = topLeft.x() + startStop->width();
         const int bottom = topLeft.y() + startStop->height();

@@ -29,28 +29,43 @@ namespace {
 int dluX(int units) { return units * 7 / 4; }
 int dluY(int units) { return units * 16 / 8; }
 
-struct ToolbarButton {
-    int id;
+struct ToolbarSlot {
+    ToolbarButton id;
     int x;             // dialog units; all buttons are 30 × 27 at y 0
+    void (CTevronaMFCDlg::*command)();
     const char* name;  // English name and tip; languages.xml has the others
     const char* tip;
 };
 // The toolbar strip, left to right.
-constexpr ToolbarButton toolbar[] = {
-    {1000, 1, "Start/Stop", "Start tracking; then switch clicking off and on"},
-    {1025, 29, "Smile (geometric)", "Click by smiling, recognised from the shape of the mouth"},
-    {1026, 58, "Smile (classifier)", "Click by smiling, recognised by the smile classifier"},
-    {1027, 87, "Dwell", "Click by holding your head still"},
-    {1022, 116, "Single click", "Clicks are single left clicks"},
-    {1023, 145, "Double click", "Clicks are double left clicks"},
-    {1024, 174, "Right click", "The next click is a right click"},
-    {1071, 203, "Drag", "The next two clicks press the button and release it"},
-    {1028, 232, "Quick click", "Switch quick clicks on or off"},
-    {1002, 261, "Options", "Open or hide the options window"},
-    {1069, 290, "On-screen keyboard", "Start the on-screen keyboard"},
-    {1072, 319, "Preview", "Hide or show the camera preview"},
-    {1082, 356, "User guide", "Open the user guide"},
-    {1, 393, "Exit", "Save the settings and end Tevrona"},
+constexpr ToolbarSlot toolbar[] = {
+    {ToolbarButton::StartStop, 1, &CTevronaMFCDlg::OnStartStop, "Start/Stop",
+     "Start tracking; then switch clicking off and on"},
+    {ToolbarButton::GeometricSmile, 29, &CTevronaMFCDlg::OnGeometricSmile, "Smile (geometric)",
+     "Click by smiling, recognised from the shape of the mouth"},
+    {ToolbarButton::ClassifierSmile, 58, &CTevronaMFCDlg::OnAiSmile, "Smile (classifier)",
+     "Click by smiling, recognised by the smile classifier"},
+    {ToolbarButton::Dwell, 87, &CTevronaMFCDlg::OnDwell, "Dwell",
+     "Click by holding your head still"},
+    {ToolbarButton::SingleClick, 116, &CTevronaMFCDlg::OnSingleClick, "Single click",
+     "Clicks are single left clicks"},
+    {ToolbarButton::DoubleClick, 145, &CTevronaMFCDlg::OnDoubleClick, "Double click",
+     "Clicks are double left clicks"},
+    {ToolbarButton::RightClick, 174, &CTevronaMFCDlg::OnRightClick, "Right click",
+     "The next click is a right click"},
+    {ToolbarButton::Drag, 203, &CTevronaMFCDlg::OnDragClick, "Drag",
+     "The next two clicks press the button and release it"},
+    {ToolbarButton::QuickClick, 232, &CTevronaMFCDlg::OnQuickClick, "Quick click",
+     "Switch quick clicks on or off"},
+    {ToolbarButton::Options, 261, &CTevronaMFCDlg::OnOptions, "Options",
+     "Open or hide the options window"},
+    {ToolbarButton::Keyboard, 290, &CTevronaMFCDlg::OnKeyboard, "On-screen keyboard",
+     "Start the on-screen keyboard"},
+    {ToolbarButton::Preview, 319, &CTevronaMFCDlg::OnTogglePreview, "Preview",
+     "Hide or show the camera preview"},
+    {ToolbarButton::UserGuide, 356, &CTevronaMFCDlg::OnWebPage, "User guide",
+     "Open the user guide"},
+    {ToolbarButton::Exit, 393, &CTevronaMFCDlg::OnExit, "Exit",
+     "Save the settings and end Tevrona"},
 };
 static_assert(std::size(toolbar) == LanguageTable::toolbarButtonCount);
 }
@@ -75,22 +90,13 @@ void CTevronaMFCDlg::createControls()
     preview = new PreviewBox(this);
     preview->setGeometry(0, dluY(30), dluX(423), dluY(192));
 
-    const std::map<int, void (CTevronaMFCDlg::*)()> handlers = {
-        {1000, &CTevronaMFCDlg::OnStartStop}, {1025, &CTevronaMFCDlg::OnGeometricSmile},
-        {1026, &CTevronaMFCDlg::OnAiSmile}, {1027, &CTevronaMFCDlg::OnDwell},
-        {1022, &CTevronaMFCDlg::OnSingleClick}, {1023, &CTevronaMFCDlg::OnDoubleClick},
-        {1024, &CTevronaMFCDlg::OnRightClick}, {1071, &CTevronaMFCDlg::OnDragClick},
-        {1028, &CTevronaMFCDlg::OnQuickClick}, {1002, &CTevronaMFCDlg::OnOptions},
-        {1069, &CTevronaMFCDlg::OnKeyboard}, {1072, &CTevronaMFCDlg::OnTogglePreview},
-        {1082, &CTevronaMFCDlg::OnWebPage}, {1, &CTevronaMFCDlg::OnExit},
-    };
-    for (const ToolbarButton& entry : toolbar) {
+    for (const ToolbarSlot& entry : toolbar) {
         auto* button = new QPushButton(this);
         button->setGeometry(dluX(entry.x), 0, dluX(30), dluY(27));
-        button->setIconSize(entry.id == 1 ? ButtonImages::size(ButtonImage::Exit) : QSize(40, 40));
+        button->setIconSize(entry.id == ToolbarButton::Exit ? ButtonImages::size(ButtonImage::Exit) : QSize(40, 40));
         // No default button: Enter must not press Exit, nor the button that has the focus.
         button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, handlers.at(entry.id));
+        connect(button, &QPushButton::clicked, this, entry.command);
         buttons[entry.id] = button;
     }
 
@@ -99,13 +105,13 @@ void CTevronaMFCDlg::createControls()
     connect(countdownCheck, &QCheckBox::clicked, this, &CTevronaMFCDlg::OnCountdownBox);
 }
 
-QPushButton* CTevronaMFCDlg::button(int id) const
+QPushButton* CTevronaMFCDlg::button(ToolbarButton id) const
 {
     const auto found = buttons.find(id);
     return found == buttons.end() ? nullptr : found->second;
 }
 
-std::optional<ButtonImage> CTevronaMFCDlg::shownImage(int id) const
+std::optional<ButtonImage> CTevronaMFCDlg::shownImage(ToolbarButton id) const
 {
     return buttonImages.find(button(id)->icon());
 }
@@ -124,11 +130,14 @@ void CTevronaMFCDlg::showToolbarTexts()
     }
 }
 
-void CTevronaMFCDlg::setImage(int id, ButtonImage image) { buttons.at(id)->setIcon(buttonImages.icon(image)); }
-
-void CTevronaMFCDlg::redraw(std::initializer_list<int> ids)
+void CTevronaMFCDlg::setImage(ToolbarButton id, ButtonImage image)
 {
-    for (int id : ids)
+    buttons.at(id)->setIcon(buttonImages.icon(image));
+}
+
+void CTevronaMFCDlg::redraw(std::initializer_list<ToolbarButton> ids)
+{
+    for (const ToolbarButton id : ids)
         buttons.at(id)->repaint();
 }
 
@@ -153,11 +162,11 @@ bool CTevronaMFCDlg::OnInitDialog()
     showToolbarTexts();
 
     showSettingImages();
-    setImage(1, ButtonImage::Exit);
-    setImage(1002, ButtonImage::Options);
-    setImage(1000, ButtonImage::Play);
-    setImage(1069, ButtonImage::Keyboard);
-    setImage(1071, ButtonImage::DragIdle);
+    setImage(ToolbarButton::Exit, ButtonImage::Exit);
+    setImage(ToolbarButton::Options, ButtonImage::Options);
+    setImage(ToolbarButton::StartStop, ButtonImage::Play);
+    setImage(ToolbarButton::Keyboard, ButtonImage::Keyboard);
+    setImage(ToolbarButton::Drag, ButtonImage::DragIdle);
     preview->setLogo(buttonImages.pixmap(ButtonImage::Logo));
 
     // Until the preview layout below, a strip of 80 pixels stays free for the toolbar.
@@ -169,7 +178,7 @@ bool CTevronaMFCDlg::OnInitDialog()
     // leave it to the window manager anyway.
     fullWindowRect = geometry();
     fullWidth = fullWindowRect.width();
-    toolbarHeight = buttons.at(1)->height();
+    toolbarHeight = buttons.at(ToolbarButton::Exit)->height();
     collapsedHeight = toolbarHeight;
 
     if (!faceTracker->showVideoFlag) {
@@ -180,8 +189,8 @@ bool CTevronaMFCDlg::OnInitDialog()
     }
 
     if (countdownActive) {
-        SetTimer(10000, 11000);
-        SetTimer(1000, 1000);
+        SetTimer(MainWindowTimer::CountdownEnd, 11000);
+        SetTimer(MainWindowTimer::CountdownTick, 1000);
     }
     loadModels();
     return true;
@@ -190,29 +199,30 @@ bool CTevronaMFCDlg::OnInitDialog()
 // The images that show a setting: the click kind, the preview, the trigger, the timing.
 void CTevronaMFCDlg::showSettingImages()
 {
-    setImage(1082, ButtonImage::WebPage);
-    setImage(1022, ButtonImage::SingleActive);
-    setImage(1023, ButtonImage::DoubleIdle);
-    setImage(1024, ButtonImage::RightIdle);
+    setImage(ToolbarButton::UserGuide, ButtonImage::WebPage);
+    setImage(ToolbarButton::SingleClick, ButtonImage::SingleActive);
+    setImage(ToolbarButton::DoubleClick, ButtonImage::DoubleIdle);
+    setImage(ToolbarButton::RightClick, ButtonImage::RightIdle);
     switch (mouseDialog->clickType) {
     case ClickType::Single: OnSingleClick(); break;
     case ClickType::Double: OnDoubleClick(); break;
     case ClickType::Right: OnRightClick(); break;
     default: break;
     }
-    setImage(1072, faceTracker->showVideoFlag ? ButtonImage::PreviewShown : ButtonImage::PreviewHidden);
-    setImage(1026, ButtonImage::ClassifierIdle);
-    setImage(1025, ButtonImage::GeometricIdle);
-    setImage(1027, ButtonImage::DwellIdle);
+    setImage(ToolbarButton::Preview,
+             faceTracker->showVideoFlag ? ButtonImage::PreviewShown : ButtonImage::PreviewHidden);
+    setImage(ToolbarButton::ClassifierSmile, ButtonImage::ClassifierIdle);
+    setImage(ToolbarButton::GeometricSmile, ButtonImage::GeometricIdle);
+    setImage(ToolbarButton::Dwell, ButtonImage::DwellIdle);
     if (faceTracker->detectDwellFlag) {
-        setImage(1027, ButtonImage::DwellActive);
+        setImage(ToolbarButton::Dwell, ButtonImage::DwellActive);
     } else {
         if (faceTracker->detectSmileGeoFlag)
-            setImage(1025, ButtonImage::GeometricActive);
+            setImage(ToolbarButton::GeometricSmile, ButtonImage::GeometricActive);
         if (faceTracker->detectSmileAIFlag)
-            setImage(1026, ButtonImage::ClassifierActive);
+            setImage(ToolbarButton::ClassifierSmile, ButtonImage::ClassifierActive);
     }
-    setImage(1028, faceTracker->isQuickClick ? ButtonImage::QuickClick : ButtonImage::TimedClick);
+    setImage(ToolbarButton::QuickClick, faceTracker->isQuickClick ? ButtonImage::QuickClick : ButtonImage::TimedClick);
 }
 
 void CTevronaMFCDlg::loadModels()

@@ -6,6 +6,7 @@
 #include "AppMessages.h"
 #include "ButtonImages.h"
 #include "ClickType.h"
+#include "MainWindowIds.h"
 #include "MainWindowSettings.h"
 #include "Platform.h"
 
@@ -94,10 +95,10 @@ public:
     // Application messages and timers (CTevronaMFCDlg.Messages.cpp).
     void handleMessage(unsigned message, std::uintptr_t wParam);
     MessageSink messageSink();  // handleMessage, for the objects that send to this window
-    void OnTimer(int id);
-    void SetTimer(int id, int milliseconds);
-    void KillTimer(int id);
-    int timerPeriod(int id) const;  // milliseconds; 0 when the timer is not running
+    void OnTimer(MainWindowTimer id);
+    void SetTimer(MainWindowTimer id, int milliseconds);
+    void KillTimer(MainWindowTimer id);
+    int timerPeriod(MainWindowTimer id) const;  // milliseconds; 0 when the timer is not running
 
     // Toolbar commands (CTevronaMFCDlg.Toolbar.cpp).
     void OnSingleClick();
@@ -115,10 +116,10 @@ public:
     void OnCountdownBox();
 
     // Controls by their ids, and the image a button shows.
-    QPushButton* button(int id) const;
+    QPushButton* button(ToolbarButton id) const;
     QCheckBox* countdownBox() const { return countdownCheck; }
     PreviewBox* previewBox() const { return preview; }
-    std::optional<ButtonImage> shownImage(int id) const;
+    std::optional<ButtonImage> shownImage(ToolbarButton id) const;
 
     // Camera preview, driven by the platform.
     void showPreviewFrame(const cv::Mat& bgr);
@@ -133,11 +134,11 @@ protected:
 
 private:
     void createControls();
-    void setImage(int id, ButtonImage image);
+    void setImage(ToolbarButton id, ButtonImage image);
     void showSettingImages();
     void showToolbarTexts();
     void showClickKind(ClickType kind);
-    void redraw(std::initializer_list<int> ids);
+    void redraw(std::initializer_list<ToolbarButton> ids);
     void resizeClient(QSize client);
 
     enum class CameraOutcome { Opened, Missing, Busy };
@@ -159,10 +160,10 @@ private:
     void placeOptionsWindow();
     void showResetSettings(bool previewWasShown);
 
-    std::map<int, QPushButton*> buttons;
+    std::map<ToolbarButton, QPushButton*> buttons;
     QCheckBox* countdownCheck = nullptr;
     PreviewBox* preview = nullptr;
-    std::map<int, std::unique_ptr<QTimer>> timers;
+    std::map<MainWindowTimer, std::unique_ptr<QTimer>> timers;
     std::optional<QSize> ownResize;  // a resize we asked for, not the user's
     bool shutdownDone = false;
     CaptionPointerWatch* captionWatch = nullptr;  // owned by this window

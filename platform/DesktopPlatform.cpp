@@ -91,12 +91,9 @@ std::int64_t DesktopPlatform::ticks()
 
 ScreenSize DesktopPlatform::desktopSize() { return pointer->rootSize(); }
 
-// X11 absolute motion is in root-window pixels, so the injection scale uses the root too.
-ScreenSize DesktopPlatform::primaryScreenSize() { return pointer->rootSize(); }
-
 ScreenPoint DesktopPlatform::pointerPosition() { return pointer->position(); }
 void DesktopPlatform::setPointerPosition(int x, int y) { pointer->warpTo(x, y); }
-void DesktopPlatform::sendMouseEvent(unsigned flags, int dx, int dy) { pointer->inject(flags, dx, dy); }
+void DesktopPlatform::sendMouseInput(const MouseInput& input) { pointer->inject(input); }
 
 bool DesktopPlatform::startMouseObserver(std::function<void(const MouseActivity&)> callback)
 {

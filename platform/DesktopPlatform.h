@@ -25,10 +25,9 @@ public:
     void messageBox(const std::string& text, std::function<void()> afterClose = {}) override;
     std::int64_t ticks() override;
     ScreenSize desktopSize() override;
-    ScreenSize primaryScreenSize() override;
     ScreenPoint pointerPosition() override;
     void setPointerPosition(int x, int y) override;
-    void sendMouseEvent(unsigned flags, int dx, int dy) override;
+    void sendMouseInput(const MouseInput& input) override;
     bool startMouseObserver(std::function<void(const MouseActivity&)> callback) override;
     void stopMouseObserver() override;
     void postToUiThread(std::function<void()> fn) override;

@@ -8,21 +8,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace cv { class Mat; }
-
-// Flags of an injected mouse event; absolute coordinates are normalised to 0..65535
-// over the screen, as the click actuator computes them.
-enum MouseEventFlag : unsigned {
-    MOUSEEVENTF_MOVE = 0x0001,
-    MOUSEEVENTF_LEFTDOWN = 0x0002,
-    MOUSEEVENTF_LEFTUP = 0x0004,
-    MOUSEEVENTF_RIGHTDOWN = 0x0008,
-    MOUSEEVENTF_RIGHTUP = 0x0010,
-    MOUSEEVENTF_ABSOLUTE = 0x8000,
-};
 
 struct ScreenPoint {
     int x = 0;
@@ -33,6 +23,17 @@ struct ScreenPoint {
 struct ScreenSize {
     int width = 0;
     int height = 0;
+};
+
+// A button change of an injected mouse event.
+enum class MouseButtonEvent { LeftPress, LeftRelease, RightPress, RightRelease };
+
+// One injected mouse event: a move to a desktop pixel when moveTo is set, then the button
+// change when button is set. A button change without a move acts where the pointer is.
+struct MouseInput {
+    std::optional<ScreenPoint> moveTo;
+    std::optional<MouseButtonEvent> button;
+    bool operator==(const MouseInput&) const = default;
 };
 
 // One mouse action seen by the global mouse observer.
@@ -77,17 +78,15 @@ public:
     // Monotonic clock in 100 ns ticks.
     virtual std::int64_t ticks() = 0;
 
-    // Size of the whole desktop (all monitors) and the primary screen.
+    // Size of the whole desktop (all monitors).
     virtual ScreenSize desktopSize() = 0;
-    virtual ScreenSize primaryScreenSize() = 0;
 
     // Pointer position; both may be called from any thread.
     virtual ScreenPoint pointerPosition() = 0;
     virtual void setPointerPosition(int x, int y) = 0;
 
-    // Injects one mouse event (a combination of MouseEventFlag); dx, dy are absolute
-    // normalised coordinates used only when MOUSEEVENTF_MOVE is set.
-    virtual void sendMouseEvent(unsigned flags, int dx, int dy) = 0;
+    // Injects one mouse event, seen by the desktop as the user's own input.
+    virtual void sendMouseInput(const MouseInput& input) = 0;
 
     // Global observation of mouse use. The callback runs on the user-interface thread.
     // Returns false when the desktop cannot observe the mouse.

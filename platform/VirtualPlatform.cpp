@@ -18,7 +18,6 @@ std::int64_t VirtualPlatform::ticks()
 }
 
 ScreenSize VirtualPlatform::desktopSize() { return desktop; }
-ScreenSize VirtualPlatform::primaryScreenSize() { return primary; }
 
 ScreenPoint VirtualPlatform::pointerPosition()
 {
@@ -33,25 +32,25 @@ void VirtualPlatform::setPointerPosition(int x, int y)
     pointerMoves.push_back(pointer);
 }
 
-void VirtualPlatform::sendMouseEvent(unsigned flags, int dx, int dy)
+void VirtualPlatform::sendMouseInput(const MouseInput& input)
 {
     std::function<void(const MouseActivity&)> notify;
     {
         std::lock_guard guard(lock);
-        injected.push_back({flags, dx, dy});
+        injected.push_back(input);
         notify = observer;
     }
     // Our own injection is seen by the observer too, marked as injected.
     if (!notify)
         return;
     auto report = [&](MouseActivity::Kind kind) { notify(MouseActivity{kind, true}); };
-    if (flags & MOUSEEVENTF_MOVE)
+    if (input.moveTo)
         report(MouseActivity::Kind::Move);
-    if (flags & MOUSEEVENTF_LEFTDOWN)
+    if (input.button == MouseButtonEvent::LeftPress)
         report(MouseActivity::Kind::LeftDown);
-    if (flags & MOUSEEVENTF_LEFTUP)
+    else if (input.button == MouseButtonEvent::LeftRelease)
         report(MouseActivity::Kind::LeftUp);
-    if (flags & (MOUSEEVENTF_RIGHTDOWN | MOUSEEVENTF_RIGHTUP))
+    else if (input.button)
         report(MouseActivity::Kind::OtherButton);
 }
 

@@ -9,22 +9,14 @@
 
 class VirtualPlatform : public Platform {
 public:
-    struct InjectedEvent {
-        unsigned flags;
-        int dx;
-        int dy;
-        bool operator==(const InjectedEvent&) const = default;
-    };
-
     FileLocations fileLocations() override;
     std::string executablePath() override;
     void messageBox(const std::string& text, std::function<void()> afterClose = {}) override;
     std::int64_t ticks() override;
     ScreenSize desktopSize() override;
-    ScreenSize primaryScreenSize() override;
     ScreenPoint pointerPosition() override;
     void setPointerPosition(int x, int y) override;
-    void sendMouseEvent(unsigned flags, int dx, int dy) override;
+    void sendMouseInput(const MouseInput& input) override;
     bool startMouseObserver(std::function<void(const MouseActivity&)> callback) override;
     void stopMouseObserver() override;
     void postToUiThread(std::function<void()> fn) override;
@@ -55,10 +47,9 @@ public:
     std::int64_t clockTicks = 0;
     bool autoAdvanceOnDispatch = true;  // dispatchEventsFor moves the clock by its wait
     ScreenSize desktop{1920, 1080};
-    ScreenSize primary{1920, 1080};
     ScreenPoint pointer;
     std::vector<ScreenPoint> pointerMoves;
-    std::vector<InjectedEvent> injected;
+    std::vector<MouseInput> injected;
     bool observerAvailable = true;
     std::function<void(const MouseActivity&)> observer;
     std::deque<std::function<void()>> posted;

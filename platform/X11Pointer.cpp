@@ -5,7 +5,6 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
-#include <cmath>
 
 X11Pointer::X11Pointer() : display(openXDisplay()) {}
 
@@ -45,25 +44,18 @@ void X11Pointer::warpTo(int x, int y)
     XFlush(display);
 }
 
-void X11Pointer::inject(unsigned flags, int dx, int dy)
+void X11Pointer::inject(const MouseInput& input)
 {
     std::lock_guard guard(lock);
     if (!display)
         return;
-    // The actuator speaks in 0..65535 over the screen; turn that back into pixels.
-    if ((flags & MOUSEEVENTF_MOVE) && (flags & MOUSEEVENTF_ABSOLUTE)) {
-        Screen* screen = DefaultScreenOfDisplay(display);
-        const int x = static_cast<int>(std::lround(dx * (WidthOfScreen(screen) - 1) / 65535.0));
-        const int y = static_cast<int>(std::lround(dy * (HeightOfScreen(screen) - 1) / 65535.0));
-        XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+    if (input.moveTo)
+        XTestFakeMotionEvent(display, -1, input.moveTo->x, input.moveTo->y, CurrentTime);
+    if (input.button) {
+        const MouseButtonEvent change = *input.button;
+        const bool left = change == MouseButtonEvent::LeftPress || change == MouseButtonEvent::LeftRelease;
+        const bool press = change == MouseButtonEvent::LeftPress || change == MouseButtonEvent::RightPress;
+        XTestFakeButtonEvent(display, left ? 1 : 3, press ? True : False, CurrentTime);
     }
-    if (flags & MOUSEEVENTF_LEFTDOWN)
-        XTestFakeButtonEvent(display, 1, True, CurrentTime);
-    if (flags & MOUSEEVENTF_LEFTUP)
-        XTestFakeButtonEvent(display, 1, False, CurrentTime);
-    if (flags & MOUSEEVENTF_RIGHTDOWN)
-        XTestFakeButtonEvent(display, 3, True, CurrentTime);
-    if (flags & MOUSEEVENTF_RIGHTUP)
-        XTestFakeButtonEvent(display, 3, False, CurrentTime);
     XFlush(display);
 }

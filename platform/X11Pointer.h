@@ -17,7 +17,7 @@ public:
     ScreenSize rootSize();
     ScreenPoint position();
     void warpTo(int x, int y);
-    void inject(unsigned flags, int dx, int dy);
+    void inject(const MouseInput& input);
 
 private:
     std::mutex lock;

@@ -23,9 +23,9 @@ void SoakPlatform::setPointerPosition(int x, int y)
     pointer = {x, y};
 }
 
-void SoakPlatform::sendMouseEvent(unsigned flags, int, int)
+void SoakPlatform::sendMouseInput(const MouseInput& input)
 {
-    if (flags & (MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_RIGHTDOWN))
+    if (input.button == MouseButtonEvent::LeftPress || input.button == MouseButtonEvent::RightPress)
         ++clickEvents;
 }
 

@@ -12,7 +12,7 @@ public:
     void messageBox(const std::string& text, std::function<void()> afterClose = {}) override;
     std::int64_t ticks() override;
     void setPointerPosition(int x, int y) override;
-    void sendMouseEvent(unsigned flags, int dx, int dy) override;
+    void sendMouseInput(const MouseInput& input) override;
     void paintFollower(const FollowerLook& look) override;
     bool queueAudio(const std::vector<std::uint8_t>& pcm) override;
 

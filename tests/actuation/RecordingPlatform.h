@@ -1,21 +1,47 @@
 #pragma once
-// A virtual desktop that also keeps one timeline of what a click did: injected events,
-// queued sounds and messages to the main window, in the order they happened.
+// A virtual desktop that also keeps one timeline of what a click did: injected events (in
+// words), queued sounds and messages to the main window, in the order they happened.
 
 #include "MouseDialog.h"
 #include "VirtualPlatform.h"
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
+
+inline const char* buttonName(MouseButtonEvent change)
+{
+    switch (change) {
+    case MouseButtonEvent::LeftPress: return "left press";
+    case MouseButtonEvent::LeftRelease: return "left release";
+    case MouseButtonEvent::RightPress: return "right press";
+    case MouseButtonEvent::RightRelease: return "right release";
+    }
+    return "unknown button change";
+}
+
+// An injected event in words: "left press", "move to 960,540", "move to 960,540 + left press".
+inline std::string describe(const MouseInput& input)
+{
+    std::string text;
+    if (input.moveTo)
+        text = "move to " + std::to_string(input.moveTo->x) + "," + std::to_string(input.moveTo->y);
+    if (input.button)
+        text += (text.empty() ? "" : " + ") + std::string(buttonName(*input.button));
+    return text.empty() ? "nothing" : text;
+}
+
+// How GoogleTest shows an event in a failed check.
+inline void PrintTo(const MouseInput& input, std::ostream* out) { *out << describe(input); }
 
 struct RecordingPlatform : VirtualPlatform {
     std::vector<std::string> timeline;
 
-    void sendMouseEvent(unsigned flags, int dx, int dy) override
+    void sendMouseInput(const MouseInput& input) override
     {
-        timeline.push_back(hex("event", flags));
-        VirtualPlatform::sendMouseEvent(flags, dx, dy);
+        timeline.push_back(describe(input));
+        VirtualPlatform::sendMouseInput(input);
     }
     bool queueAudio(const std::vector<std::uint8_t>& pcm) override
     {
@@ -26,16 +52,12 @@ struct RecordingPlatform : VirtualPlatform {
     MessageSink mainWindowFor(MouseDialog& dialog)
     {
         return [this, &dialog](unsigned message, std::uintptr_t) {
-            timeline.push_back(hex("message", message));
+            char text[32];
+            std::snprintf(text, sizeof text, "message %#x", message);
+            timeline.push_back(text);
             if (message == WM_APP_RESTORE_CLICK)
                 dialog.clickType = dialog.leftClickDouble ? ClickType::Double : ClickType::Single;
         };
-    }
-    static std::string hex(const char* what, unsigned value)
-    {
-        char text[32];
-        std::snprintf(text, sizeof text, "%s %#x", what, value);
-        return text;
     }
 };
 

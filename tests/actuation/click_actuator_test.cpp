@@ -19,9 +19,8 @@ protected:
     }
 };
 
-// Pointer (960, 540) on 1920 × 1080, in 0..65535 per axis, truncated.
-constexpr int atX = 32784;
-constexpr int atY = 32797;
+// The closing move of a click at the pointer (960, 540) of the fixture.
+const std::string moveHere = "move to 960,540";
 
 struct SequenceCase {
     const char* name;
@@ -37,12 +36,8 @@ TEST_P(ClickSequence, InjectsTheKindsEventsAfterTheSoundAndTheSyntheticInputMark
     dialog.clickType = GetParam().kind;
     dialog.doubleChosen = GetParam().doubleChosen;
     dialog.performClick();
+    // Every move goes to the position read before the click.
     EXPECT_EQ(platform.timeline, GetParam().expected);
-    // Every event carries the position read before the click.
-    for (const auto& event : platform.injected) {
-        EXPECT_EQ(event.dx, atX);
-        EXPECT_EQ(event.dy, atY);
-    }
     EXPECT_EQ(platform.pointer, (ScreenPoint{960, 540}));
 }
 
@@ -50,32 +45,36 @@ INSTANTIATE_TEST_SUITE_P(
     EachKind, ClickSequence,
     ::testing::Values(
         SequenceCase{"Single", ClickType::Single, false,
-                     {"sound", "message 0x8007", "event 0x2", "event 0x4", "event 0x8001"}},
+                     {"sound", "message 0x8007", "left press", "left release", moveHere}},
         SequenceCase{"DoubleNotChosen", ClickType::Double, false,
-                     {"sound", "message 0x8007", "event 0x2", "event 0x4", "event 0x8001"}},
+                     {"sound", "message 0x8007", "left press", "left release", moveHere}},
         SequenceCase{"DoubleChosen", ClickType::Double, true,
-                     {"sound", "message 0x8007", "event 0x2", "event 0x4", "event 0x2", "event 0x4",
-                      "event 0x8001", "sound"}},
+                     {"sound", "message 0x8007", "left press", "left release", "left press", "left release",
+                      moveHere, "sound"}},
         SequenceCase{"Right", ClickType::Right, false,
-                     {"sound", "message 0x8007", "message 0x8001", "event 0x8008", "event 0x8010"}},
+                     {"sound", "message 0x8007", "message 0x8001", "right press", "right release"}},
         SequenceCase{"DragPress", ClickType::Drag, false,
-                     {"sound", "message 0x8007", "event 0x8003", "event 0x8001"}}),
+                     {"sound", "message 0x8007", moveHere + " + left press", moveHere}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ClickActuator, ScalesByThePrimaryScreenNotTheWholeDesktop)
+// On two screens side by side the move stays at the pointer's pixel, on either screen.
+TEST_F(ClickActuator, MovesToThePointersPixelOnADesktopOfTwoScreens)
 {
     platform.desktop = {3840, 1080};
-    platform.primary = {1920, 1080};
-    dialog.performClick();
-    ASSERT_EQ(platform.injected.size(), 3u);
-    EXPECT_EQ(platform.injected[2], (VirtualPlatform::InjectedEvent{0x8001, atX, atY}));
+    for (const ScreenPoint at : {ScreenPoint{960, 540}, ScreenPoint{2880, 1079}}) {
+        platform.injected.clear();
+        platform.pointer = at;
+        dialog.performClick();
+        ASSERT_EQ(platform.injected.size(), 3u);
+        EXPECT_EQ(platform.injected[2], (MouseInput{.moveTo = at}));
+    }
 }
 
-TEST_F(ClickActuator, TheFarCornerMapsToTheEndOfTheRange)
+TEST_F(ClickActuator, TheFarCornerIsReachedExactly)
 {
     platform.pointer = {1919, 1079};
     dialog.performClick();
-    EXPECT_EQ(platform.injected.back(), (VirtualPlatform::InjectedEvent{0x8001, 65535, 65535}));
+    EXPECT_EQ(platform.injected.back(), (MouseInput{.moveTo = ScreenPoint{1919, 1079}}));
 }
 
 TEST_F(ClickActuator, RightClickRestoresTheRememberedLeftKind)
@@ -113,8 +112,9 @@ TEST_F(ClickActuator, TwoDragClicksPressHereAndReleaseWhereThePointerIsThen)
     platform.injected.clear();
     platform.pointer = {100, 200};
     dialog.performClick();
-    EXPECT_EQ(platform.timeline, (Timeline{"sound", "message 0x8007", "message 0x8001", "event 0x8004", "event 0x8001"}));
-    EXPECT_EQ(platform.injected.back(), (VirtualPlatform::InjectedEvent{0x8001, 3415, 12147}));
+    EXPECT_EQ(platform.timeline,
+              (Timeline{"sound", "message 0x8007", "message 0x8001", "left release", "move to 100,200"}));
+    EXPECT_EQ(platform.injected.back(), (MouseInput{.moveTo = ScreenPoint{100, 200}}));
     EXPECT_TRUE(dialog.dragButtonUp);
     EXPECT_EQ(dialog.clickType, ClickType::Double);
 }
@@ -158,7 +158,7 @@ TEST_F(ClickActuator, ReleasingTheDragPressLetsGoOnlyOfAPressWeHold)
     platform.timeline.clear();
     dialog.releaseDragPress();
     dialog.releaseDragPress();
-    EXPECT_EQ(platform.timeline, (Timeline{"event 0x4"}));
+    EXPECT_EQ(platform.timeline, (Timeline{"left release"}));
     EXPECT_TRUE(dialog.dragButtonUp);
 
     dialog.overMainCaption = true;
@@ -178,7 +178,7 @@ TEST_F(ClickActuator, ChoosingAnotherKindMidDragLeavesTheNextDragClickAReleaseSt
     dialog.clickType = ClickType::Drag;
     platform.timeline.clear();
     dialog.performClick();
-    EXPECT_EQ(platform.timeline, (Timeline{"sound", "message 0x8007", "message 0x8001", "event 0x8004", "event 0x8001"}));
+    EXPECT_EQ(platform.timeline, (Timeline{"sound", "message 0x8007", "message 0x8001", "left release", moveHere}));
 }
 
 TEST_F(ClickActuator, NoSoundWhenSwitchedOffOrUnavailable)
@@ -189,8 +189,8 @@ TEST_F(ClickActuator, NoSoundWhenSwitchedOffOrUnavailable)
         *off = false;
         platform.timeline.clear();
         dialog.performClick();
-        EXPECT_EQ(platform.timeline, (Timeline{"message 0x8007", "event 0x2", "event 0x4", "event 0x2", "event 0x4",
-                                               "event 0x8001"}));
+        EXPECT_EQ(platform.timeline, (Timeline{"message 0x8007", "left press", "left release", "left press",
+                                               "left release", moveHere}));
         *off = true;
     }
 }

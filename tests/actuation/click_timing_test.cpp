@@ -25,7 +25,7 @@ protected:
     {
         int n = 0;
         for (const auto& e : platform.injected)
-            n += (e.flags & MOUSEEVENTF_LEFTDOWN) != 0;
+            n += e.button == MouseButtonEvent::LeftPress;
         return n;
     }
     ProgressState state() const { return static_cast<ProgressState>(dialog.progressState.load()); }

@@ -34,14 +34,14 @@ TEST_F(LostCamera, StartAfterTheFramesRanOutResumesWithTheRunningWorkers)
     EXPECT_FALSE(tracker->camera.isOpened());
     EXPECT_FALSE(platform.observer);
     // No frozen picture under a Pause image: Start/Stop offers to start, the logo shows.
-    EXPECT_EQ(image(1000), ButtonImage::Play);
+    EXPECT_EQ(image(ToolbarButton::StartStop), ButtonImage::Play);
     EXPECT_EQ(window->previewBox()->view(), nullptr);
 
     window->OnStartStop();  // opens the source again and runs until it ends again
     EXPECT_EQ(platform.messages.size(), 2u);
     EXPECT_GE(platform.previewFrames, 2 * (frameCount - 1));
     EXPECT_FALSE(tracker->stopped);
-    EXPECT_EQ(image(1000), ButtonImage::Play);
+    EXPECT_EQ(image(ToolbarButton::StartStop), ButtonImage::Play);
     EXPECT_EQ(window->previewBox()->view(), nullptr);
 
     window->OnExit();

@@ -104,8 +104,8 @@ protected:
         window->show();
     }
 
-    void click(int id) { QTest::mouseClick(window->button(id), Qt::LeftButton); }
-    std::optional<ButtonImage> image(int id) const { return window->shownImage(id); }
+    void click(ToolbarButton id) { QTest::mouseClick(window->button(id), Qt::LeftButton); }
+    std::optional<ButtonImage> image(ToolbarButton id) const { return window->shownImage(id); }
 
     std::filesystem::path folder;
     VirtualPlatform platform;

@@ -29,8 +29,8 @@ TEST_F(Messages, RestoreClickReturnsToTheRememberedLeftKind)
     window->OnRightClick();
     window->handleMessage(WM_APP_RESTORE_CLICK, 0);
     EXPECT_EQ(mouse->clickType, ClickType::Double);
-    EXPECT_EQ(window->shownImage(1023), ButtonImage::DoubleActive);
-    EXPECT_EQ(window->shownImage(1024), ButtonImage::RightIdle);
+    EXPECT_EQ(window->shownImage(ToolbarButton::DoubleClick), ButtonImage::DoubleActive);
+    EXPECT_EQ(window->shownImage(ToolbarButton::RightClick), ButtonImage::RightIdle);
 }
 
 TEST_F(Messages, HeadDragMovesEachAxisOnlyWhileTheWindowStaysOnScreen)

@@ -14,11 +14,14 @@ using enum ButtonImage;
 struct StartupCase {
     const char* name;
     std::function<void(FaceTracker&, MouseDialog&, MainWindowSettings&)> settings;
-    // Images of 1022, 1023, 1024, 1071, 1025, 1026, 1027, 1028, 1072.
+    // Images of the startupButtons, in their order.
     std::array<ButtonImage, 9> images;
 };
 
-const int startupButtons[9] = {1022, 1023, 1024, 1071, 1025, 1026, 1027, 1028, 1072};
+const ToolbarButton startupButtons[9] = {
+    ToolbarButton::SingleClick,    ToolbarButton::DoubleClick,     ToolbarButton::RightClick,
+    ToolbarButton::Drag,           ToolbarButton::GeometricSmile,  ToolbarButton::ClassifierSmile,
+    ToolbarButton::Dwell,          ToolbarButton::QuickClick,      ToolbarButton::Preview};
 
 const StartupCase startupCases[] = {
     {"defaults", [](FaceTracker&, MouseDialog&, MainWindowSettings&) {},
@@ -51,10 +54,10 @@ TEST_F(Startup, ImagesFollowTheSettings)
         create();
         window->OnInitDialog();
         for (int i = 0; i < 9; ++i)
-            EXPECT_EQ(image(startupButtons[i]), c.images[i]) << "button " << startupButtons[i];
-        EXPECT_EQ(image(1000), Play);
-        EXPECT_EQ(image(1), Exit);
-        EXPECT_EQ(image(1082), WebPage);
+            EXPECT_EQ(image(startupButtons[i]), c.images[i]) << "button " << static_cast<int>(startupButtons[i]);
+        EXPECT_EQ(image(ToolbarButton::StartStop), Play);
+        EXPECT_EQ(image(ToolbarButton::Exit), Exit);
+        EXPECT_EQ(image(ToolbarButton::UserGuide), WebPage);
         EXPECT_FALSE(window->previewBox()->logo().isNull());
         EXPECT_TRUE(platform.messages.empty());
         EXPECT_EQ(window->frameGeometry().height(), tracker->showVideoFlag ? window->fullWindowRect.height() : window->collapsedHeight);
@@ -123,8 +126,8 @@ TEST_F(Startup, StoredDragKindRunsNoClickKindCommand)
 
     start();
     EXPECT_EQ(mouse->clickType, ClickType::Drag);
-    EXPECT_EQ(image(1022), SingleActive);
-    EXPECT_EQ(image(1071), DragIdle);
+    EXPECT_EQ(image(ToolbarButton::SingleClick), SingleActive);
+    EXPECT_EQ(image(ToolbarButton::Drag), DragIdle);
 }
 
 TEST_F(Startup, MissingConfigShowsItsMessageAndKeepsConstructorValues)
@@ -132,10 +135,10 @@ TEST_F(Startup, MissingConfigShowsItsMessageAndKeepsConstructorValues)
     start();
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0], "Failed to open config.xml file for reading!");
-    EXPECT_EQ(image(1025), GeometricActive);
-    EXPECT_EQ(image(1022), SingleActive);
-    EXPECT_EQ(image(1028), TimedClick);
-    EXPECT_EQ(image(1072), PreviewShown);
+    EXPECT_EQ(image(ToolbarButton::GeometricSmile), GeometricActive);
+    EXPECT_EQ(image(ToolbarButton::SingleClick), SingleActive);
+    EXPECT_EQ(image(ToolbarButton::QuickClick), TimedClick);
+    EXPECT_EQ(image(ToolbarButton::Preview), PreviewShown);
 }
 
 // The small model with a header that promises a hundred stages.
@@ -189,7 +192,7 @@ TEST_F(Startup, ModelsLoadUntilTheFirstFailureWithExactlyOneMessage)
         EXPECT_EQ(tracker->faceCascadeLoaded, c.loaded[0]);
         EXPECT_EQ(tracker->smileCascadeLoaded, c.loaded[1]);
         EXPECT_EQ(tracker->facemarkLoaded, c.loaded[2]);
-        EXPECT_GT(window->timerPeriod(1000), 0);
+        EXPECT_GT(window->timerPeriod(MainWindowTimer::CountdownTick), 0);
         window.reset();
     }
     std::filesystem::remove_all(pristine);
@@ -229,24 +232,24 @@ TEST_F(Startup, CountdownCountsNineToZeroThenLaunches)
     std::filesystem::remove(folder / "lbfmodel.yaml");  // so the launch stops at the model check
     start();
     platform.messages.clear();
-    ASSERT_EQ(window->timerPeriod(1000), 1000);
-    ASSERT_EQ(window->timerPeriod(10000), 11000);
+    ASSERT_EQ(window->timerPeriod(MainWindowTimer::CountdownTick), 1000);
+    ASSERT_EQ(window->timerPeriod(MainWindowTimer::CountdownEnd), 11000);
     EXPECT_TRUE(window->countdownBox()->isChecked());
 
     for (int remaining = 9; remaining >= 0; --remaining) {
-        window->OnTimer(1000);
+        window->OnTimer(MainWindowTimer::CountdownTick);
         EXPECT_EQ(window->countdownBox()->text(), QString("Autostart %1 s").arg(remaining));
-        EXPECT_EQ(image(1000), Play);
+        EXPECT_EQ(image(ToolbarButton::StartStop), Play);
     }
-    window->OnTimer(1000);
+    window->OnTimer(MainWindowTimer::CountdownTick);
     EXPECT_EQ(window->countdownBox()->text(), "Autostart ");
-    EXPECT_EQ(image(1000), Pause);
+    EXPECT_EQ(image(ToolbarButton::StartStop), Pause);
 
-    window->OnTimer(10000);
+    window->OnTimer(MainWindowTimer::CountdownEnd);
     EXPECT_EQ(platform.messages, std::vector<std::string>{"Please add the required files to the folder"});
     EXPECT_FALSE(window->countdownActive);
-    EXPECT_EQ(window->timerPeriod(1000), 0);
-    EXPECT_EQ(window->timerPeriod(10000), 0);
+    EXPECT_EQ(window->timerPeriod(MainWindowTimer::CountdownTick), 0);
+    EXPECT_EQ(window->timerPeriod(MainWindowTimer::CountdownEnd), 0);
     EXPECT_EQ(window->countdownBox()->text(), "Start");
     EXPECT_FALSE(window->countdownBox()->isEnabled());
 }
@@ -255,15 +258,15 @@ TEST_F(Startup, UntickingTheCountdownBoxCancelsTheLaunch)
 {
     writeDefaultConfig();
     start();
-    window->OnTimer(1000);
+    window->OnTimer(MainWindowTimer::CountdownTick);
     QTest::mouseClick(window->countdownBox(), Qt::LeftButton);
     EXPECT_FALSE(window->countdownActive);
-    EXPECT_EQ(window->timerPeriod(1000), 0);
-    EXPECT_EQ(window->timerPeriod(10000), 0);
+    EXPECT_EQ(window->timerPeriod(MainWindowTimer::CountdownTick), 0);
+    EXPECT_EQ(window->timerPeriod(MainWindowTimer::CountdownEnd), 0);
     EXPECT_EQ(window->countdownBox()->text(), "Autostart ");
     EXPECT_FALSE(window->countdownBox()->isEnabled());
     // A late tick of the stopped countdown changes nothing.
-    window->OnTimer(1000);
+    window->OnTimer(MainWindowTimer::CountdownTick);
     EXPECT_EQ(window->countdownBox()->text(), "Autostart ");
 }
 
@@ -271,9 +274,9 @@ TEST_F(Startup, ExitSavesTheLiveSettingsAndStopsTheEngine)
 {
     writeDefaultConfig();
     start();
-    click(1028);  // quick click on
-    click(1023);  // double click
-    click(1);     // Exit
+    click(ToolbarButton::QuickClick);  // quick click on
+    click(ToolbarButton::DoubleClick);  // double click
+    click(ToolbarButton::Exit);     // Exit
     EXPECT_FALSE(tracker->engineAlive);
     EXPECT_TRUE(platform.previewDestroyed);
     EXPECT_FALSE(platform.observer);

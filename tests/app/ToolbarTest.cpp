@@ -26,34 +26,36 @@ protected:
         platform.messages.clear();
     }
 
+    int toolbarStripHeight() const { return window->button(ToolbarButton::Exit)->height(); }
+
     // The trigger buttons' images and flags agree with the expected (G, A, D) state.
     void expectTriggers(bool geometric, bool classifier, bool dwell)
     {
         EXPECT_EQ(tracker->detectSmileGeoFlag, geometric);
         EXPECT_EQ(tracker->detectSmileAIFlag, classifier);
         EXPECT_EQ(tracker->detectDwellFlag, dwell);
-        EXPECT_EQ(image(1025), geometric ? GeometricActive : GeometricIdle);
-        EXPECT_EQ(image(1026), classifier ? ClassifierActive : ClassifierIdle);
-        EXPECT_EQ(image(1027), dwell ? DwellActive : DwellIdle);
+        EXPECT_EQ(image(ToolbarButton::GeometricSmile), geometric ? GeometricActive : GeometricIdle);
+        EXPECT_EQ(image(ToolbarButton::ClassifierSmile), classifier ? ClassifierActive : ClassifierIdle);
+        EXPECT_EQ(image(ToolbarButton::Dwell), dwell ? DwellActive : DwellIdle);
     }
 
     void expectClickKind(ClickType kind)
     {
         EXPECT_EQ(mouse->clickType, kind);
-        EXPECT_EQ(image(1022), kind == ClickType::Single ? SingleActive : SingleIdle);
-        EXPECT_EQ(image(1023), kind == ClickType::Double ? DoubleActive : DoubleIdle);
-        EXPECT_EQ(image(1024), kind == ClickType::Right ? RightActive : RightIdle);
-        EXPECT_EQ(image(1071), kind == ClickType::Drag ? DragActive : DragIdle);
+        EXPECT_EQ(image(ToolbarButton::SingleClick), kind == ClickType::Single ? SingleActive : SingleIdle);
+        EXPECT_EQ(image(ToolbarButton::DoubleClick), kind == ClickType::Double ? DoubleActive : DoubleIdle);
+        EXPECT_EQ(image(ToolbarButton::RightClick), kind == ClickType::Right ? RightActive : RightIdle);
+        EXPECT_EQ(image(ToolbarButton::Drag), kind == ClickType::Drag ? DragActive : DragIdle);
     }
 };
 
-constexpr int G = 1025, A = 1026, D = 1027;
+constexpr ToolbarButton G = ToolbarButton::GeometricSmile, A = ToolbarButton::ClassifierSmile, D = ToolbarButton::Dwell;
 }
 
 TEST_F(Toolbar, TriggerButtonsFollowTheirToggleRules)
 {
     struct Step {
-        int button;
+        ToolbarButton button;
         bool geometric, classifier, dwell;
     };
     const std::vector<std::vector<Step>> sequences = {
@@ -68,7 +70,7 @@ TEST_F(Toolbar, TriggerButtonsFollowTheirToggleRules)
     for (const auto& sequence : sequences) {
         start();  // fresh objects from the default settings
         for (const Step& step : sequence) {
-            SCOPED_TRACE(testing::Message() << "after button " << step.button);
+            SCOPED_TRACE(testing::Message() << "after button " << static_cast<int>(step.button));
             click(step.button);
             expectTriggers(step.geometric, step.classifier, step.dwell);
         }
@@ -79,18 +81,18 @@ TEST_F(Toolbar, ClickKindButtonsSetImagesAndLimits)
 {
     mouse->singleLimit = 1.5f;
     mouse->doubleLimit = 2.5f;
-    click(1023);
+    click(ToolbarButton::DoubleClick);
     expectClickKind(ClickType::Double);
     EXPECT_EQ(mouse->smileLimit, 2.5f);
     EXPECT_TRUE(mouse->leftClickDouble);
-    click(1024);
+    click(ToolbarButton::RightClick);
     expectClickKind(ClickType::Right);
     EXPECT_EQ(mouse->smileLimit, 1.5f);
     EXPECT_TRUE(mouse->leftClickDouble);
-    click(1071);
+    click(ToolbarButton::Drag);
     expectClickKind(ClickType::Drag);
     EXPECT_TRUE(mouse->leftClickDouble);
-    click(1022);
+    click(ToolbarButton::SingleClick);
     expectClickKind(ClickType::Single);
     EXPECT_FALSE(mouse->leftClickDouble);
 }
@@ -98,19 +100,20 @@ TEST_F(Toolbar, ClickKindButtonsSetImagesAndLimits)
 TEST_F(Toolbar, OneTimeKindsReturnToTheLastLeftKindAfterTheirClick)
 {
     struct Case {
-        int leftKindButton;
+        ToolbarButton leftKindButton;
         ClickType leftKind;
-        int oneTimeButton;
+        ToolbarButton oneTimeButton;
         int clicksToComplete;  // a right click takes one, a drag a press and a release
     };
     const Case cases[] = {
-        {1023, ClickType::Double, 1024, 1},
-        {1022, ClickType::Single, 1024, 1},
-        {1023, ClickType::Double, 1071, 2},
-        {1022, ClickType::Single, 1071, 2},
+        {ToolbarButton::DoubleClick, ClickType::Double, ToolbarButton::RightClick, 1},
+        {ToolbarButton::SingleClick, ClickType::Single, ToolbarButton::RightClick, 1},
+        {ToolbarButton::DoubleClick, ClickType::Double, ToolbarButton::Drag, 2},
+        {ToolbarButton::SingleClick, ClickType::Single, ToolbarButton::Drag, 2},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.leftKindButton << " then " << c.oneTimeButton);
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.leftKindButton) << " then "
+                                        << static_cast<int>(c.oneTimeButton));
         click(c.leftKindButton);
         click(c.oneTimeButton);
         for (int i = 0; i < c.clicksToComplete; ++i) {
@@ -123,26 +126,26 @@ TEST_F(Toolbar, OneTimeKindsReturnToTheLastLeftKindAfterTheirClick)
 
 TEST_F(Toolbar, QuickClickTwiceReturnsToTheFirstState)
 {
-    click(1028);
+    click(ToolbarButton::QuickClick);
     EXPECT_TRUE(tracker->isQuickClick);
-    EXPECT_EQ(image(1028), QuickClick);
-    click(1028);
+    EXPECT_EQ(image(ToolbarButton::QuickClick), QuickClick);
+    click(ToolbarButton::QuickClick);
     EXPECT_FALSE(tracker->isQuickClick);
-    EXPECT_EQ(image(1028), TimedClick);
+    EXPECT_EQ(image(ToolbarButton::QuickClick), TimedClick);
 }
 
 TEST_F(Toolbar, PreviewToggleCollapsesToTheToolbarAndRestoresTheFullSize)
 {
     const QRect full = window->geometry();
     const QRect box = window->previewBox()->geometry();
-    click(1072);
+    click(ToolbarButton::Preview);
     EXPECT_FALSE(tracker->showVideoFlag);
-    EXPECT_EQ(image(1072), PreviewHidden);
+    EXPECT_EQ(image(ToolbarButton::Preview), PreviewHidden);
     // The whole toolbar, whatever frame a window manager puts around it.
-    EXPECT_EQ(window->size(), QSize(window->fullWidth, window->button(1)->height()));
-    click(1072);
+    EXPECT_EQ(window->size(), QSize(window->fullWidth, toolbarStripHeight()));
+    click(ToolbarButton::Preview);
     EXPECT_TRUE(tracker->showVideoFlag);
-    EXPECT_EQ(image(1072), PreviewShown);
+    EXPECT_EQ(image(ToolbarButton::Preview), PreviewShown);
     EXPECT_EQ(window->size(), full.size());
     EXPECT_EQ(window->previewBox()->geometry(), box);
 }
@@ -152,7 +155,7 @@ TEST_F(Toolbar, PreviewBoxSitsUnderTheToolbarAtTheAspect)
     // 740 × 444 client, toolbar 54: a 390-pixel box; a 4:3 camera gives 520 wide, centred.
     window->previewAspect = 4.0f / 3.0f;
     window->layOutPreview();
-    const int toolbar = window->button(1)->height();
+    const int toolbar = toolbarStripHeight();
     const int height = window->height() - toolbar;
     const int width = static_cast<int>(static_cast<float>(height) * (4.0f / 3.0f));
     EXPECT_EQ(window->previewBox()->geometry(), QRect((window->width() - width) / 2, toolbar, width, height));
@@ -169,17 +172,17 @@ TEST_F(Toolbar, OptionsOpenClearOfTheToolbarAndHideOnTheNextPress)
     for (const int mainLeft : {0, 1, 400}) {
         SCOPED_TRACE(mainLeft);
         window->move(mainLeft, 120);
-        click(1002);
+        click(ToolbarButton::Options);
         ASSERT_TRUE(window->optionsWindow);
         const QRect options = window->optionsWindow->frameGeometry();
         const QRect main = window->frameGeometry();
         EXPECT_TRUE(window->optionsWindow->isVisible());
-        EXPECT_FALSE(options.intersects(QRect(main.x(), main.y(), main.width(), window->button(1)->height())));
+        EXPECT_FALSE(options.intersects(QRect(main.x(), main.y(), main.width(), toolbarStripHeight())));
         EXPECT_TRUE(window->screen()->availableGeometry().contains(options.topLeft()));
 
         // The second press hides it, after taking a new snapshot of the live values.
         tracker->horSensitivity = 2.5f;
-        click(1002);
+        click(ToolbarButton::Options);
         EXPECT_FALSE(window->optionsWindow->isVisible());
         EXPECT_FLOAT_EQ(window->optionsWindow->optionSnapshot.horSensitivity, 2.5f);
         tracker->horSensitivity = 1.5f;
@@ -190,12 +193,12 @@ TEST_F(Toolbar, OptionsOpenClearOfTheToolbarAndHideOnTheNextPress)
 TEST_F(Toolbar, OptionsWindowIsPlacedAgainAfterALanguageChange)
 {
     window->move(400, 120);
-    click(1002);
+    click(ToolbarButton::Options);
     OptionsDlg& options = *window->optionsWindow;
     options.move(window->frameGeometry().topLeft());
     window->handleMessage(WM_APP_OPTION_CHANGED, 1086);
     const QRect main = window->frameGeometry();
-    EXPECT_FALSE(options.frameGeometry().intersects(QRect(main.x(), main.y(), main.width(), window->button(1)->height())));
+    EXPECT_FALSE(options.frameGeometry().intersects(QRect(main.x(), main.y(), main.width(), toolbarStripHeight())));
 }
 
 struct PlacementCase {
@@ -245,8 +248,9 @@ TEST(OptionsPlacement, MainWindowMovesUpWhenNothingElseFits)
 // A hands-free user who brushes a key would be left without a pointer.
 TEST_F(Toolbar, EscapeAndEnterDoNotEndTheProgram)
 {
-    for (QWidget* focus : {static_cast<QWidget*>(window.get()), static_cast<QWidget*>(window->button(1)),
-                           static_cast<QWidget*>(window->button(1000))}) {
+    for (QWidget* focus : {static_cast<QWidget*>(window.get()),
+                           static_cast<QWidget*>(window->button(ToolbarButton::Exit)),
+                           static_cast<QWidget*>(window->button(ToolbarButton::StartStop))}) {
         for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
             SCOPED_TRACE(QKeySequence(key).toString().toStdString());
             QTest::keyClick(focus, key);
@@ -254,7 +258,7 @@ TEST_F(Toolbar, EscapeAndEnterDoNotEndTheProgram)
             EXPECT_TRUE(tracker->engineAlive);
         }
     }
-    click(1);
+    click(ToolbarButton::Exit);
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(tracker->engineAlive);
 }
@@ -263,19 +267,19 @@ TEST_F(Toolbar, ResetToDefaultsShowsTheDefaultModes)
 {
     // The defaults: geometric smile, single click, timed click, preview shown.
     std::filesystem::copy_file(folder / "config.xml", folder / "default.xml");
-    click(1023);
-    click(1027);
-    click(1028);
-    click(1072);
-    click(1002);
+    click(ToolbarButton::DoubleClick);
+    click(ToolbarButton::Dwell);
+    click(ToolbarButton::QuickClick);
+    click(ToolbarButton::Preview);
+    click(ToolbarButton::Options);
     window->optionsWindow->advancedTab->resetButton->click();
     expectClickKind(ClickType::Single);
     expectTriggers(true, false, false);
     EXPECT_FALSE(tracker->isQuickClick);
-    EXPECT_EQ(image(1028), TimedClick);
+    EXPECT_EQ(image(ToolbarButton::QuickClick), TimedClick);
     EXPECT_TRUE(tracker->showVideoFlag);
-    EXPECT_EQ(image(1072), PreviewShown);
-    EXPECT_GT(window->height(), window->button(1)->height());
+    EXPECT_EQ(image(ToolbarButton::Preview), PreviewShown);
+    EXPECT_GT(window->height(), toolbarStripHeight());
 }
 
 // An icon explains nothing to a screen reader, nor to a new user.
@@ -288,9 +292,13 @@ protected:
     }
     void expectEveryButtonExplained()
     {
-        for (int id : {1000, 1025, 1026, 1027, 1022, 1023, 1024, 1071, 1028, 1002, 1069, 1072, 1082, 1}) {
-            EXPECT_FALSE(window->button(id)->accessibleName().isEmpty()) << id;
-            EXPECT_FALSE(window->button(id)->toolTip().isEmpty()) << id;
+        for (const ToolbarButton id :
+             {ToolbarButton::StartStop, ToolbarButton::GeometricSmile, ToolbarButton::ClassifierSmile,
+              ToolbarButton::Dwell, ToolbarButton::SingleClick, ToolbarButton::DoubleClick, ToolbarButton::RightClick,
+              ToolbarButton::Drag, ToolbarButton::QuickClick, ToolbarButton::Options, ToolbarButton::Keyboard,
+              ToolbarButton::Preview, ToolbarButton::UserGuide, ToolbarButton::Exit}) {
+            EXPECT_FALSE(window->button(id)->accessibleName().isEmpty()) << static_cast<int>(id);
+            EXPECT_FALSE(window->button(id)->toolTip().isEmpty()) << static_cast<int>(id);
         }
     }
 };
@@ -300,13 +308,13 @@ TEST_F(ToolbarTexts, NamesAndTipsFollowTheLanguage)
     std::filesystem::copy_file(LANGUAGES_XML, folder / "languages.xml");
     startIn(1);
     expectEveryButtonExplained();
-    EXPECT_EQ(window->button(1027)->accessibleName(), "Verweilen");
-    EXPECT_EQ(window->button(1)->toolTip(), "Einstellungen speichern und Tevrona beenden");
+    EXPECT_EQ(window->button(ToolbarButton::Dwell)->accessibleName(), "Verweilen");
+    EXPECT_EQ(window->button(ToolbarButton::Exit)->toolTip(), "Einstellungen speichern und Tevrona beenden");
 
-    click(1002);
+    click(ToolbarButton::Options);
     window->optionsWindow->advancedTab->language = 2;
     window->handleMessage(WM_APP_OPTION_CHANGED, 1086);
-    EXPECT_EQ(window->button(1027)->accessibleName(), QString::fromUtf8("Immobilité"));
+    EXPECT_EQ(window->button(ToolbarButton::Dwell)->accessibleName(), QString::fromUtf8("Immobilité"));
     expectEveryButtonExplained();
 }
 
@@ -318,8 +326,8 @@ TEST_F(ToolbarTexts, AnOlderLanguageFileFallsBackToEnglish)
                                                "<statictext10>\"Deutsch\"</statictext10>\n</opencv_storage>\n";
     startIn(1);
     expectEveryButtonExplained();
-    EXPECT_EQ(window->button(1027)->accessibleName(), "Dwell");
-    EXPECT_EQ(window->button(1027)->toolTip(), "Click by holding your head still");
+    EXPECT_EQ(window->button(ToolbarButton::Dwell)->accessibleName(), "Dwell");
+    EXPECT_EQ(window->button(ToolbarButton::Dwell)->toolTip(), "Click by holding your head still");
     EXPECT_TRUE(platform.messages.empty());
 }
 
@@ -327,7 +335,7 @@ TEST_F(Toolbar, KeyboardPathIsLaunchedVerbatimOnce)
 {
     const std::string path = "/opt/on screen/osk; rm -rf ~ && echo $(id) `id` | tee \"x\" 'y'.sh";
     window->editKeyboard = QString::fromStdString(path).toStdU16String();
-    click(1069);
+    click(ToolbarButton::Keyboard);
     EXPECT_EQ(platform.launched, std::vector<std::string>{path});
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_TRUE(platform.openedUrls.empty());
@@ -337,7 +345,7 @@ TEST_F(Toolbar, MissingKeyboardProgramShowsTheMessageThenTheGuidesKeyboardSectio
 {
     window->editKeyboard = u"/nonexistent/keyboard";
     platform.launchSucceeds = false;
-    click(1069);
+    click(ToolbarButton::Keyboard);
     EXPECT_EQ(platform.messages, std::vector<std::string>{
         "Can't open onscreen keyboard. Installation of Optikey Pro or Click2Speak is recommended."});
     EXPECT_EQ(platform.openedUrls, std::vector<std::string>{"file://" + folder.string() + "/user-guide.html#keyboard"});
@@ -345,7 +353,7 @@ TEST_F(Toolbar, MissingKeyboardProgramShowsTheMessageThenTheGuidesKeyboardSectio
 
 TEST_F(Toolbar, EmptyKeyboardPathAsksForItOnThePreview)
 {
-    click(1069);
+    click(ToolbarButton::Keyboard);
     EXPECT_EQ(tracker->statusText, "Please add the path!");
     EXPECT_TRUE(platform.launched.empty());
     EXPECT_TRUE(platform.messages.empty());
@@ -353,7 +361,7 @@ TEST_F(Toolbar, EmptyKeyboardPathAsksForItOnThePreview)
 
 TEST_F(Toolbar, WebPageButtonOpensTheUserGuideThatShipsWithTheProgram)
 {
-    click(1082);
+    click(ToolbarButton::UserGuide);
     EXPECT_EQ(platform.openedUrls, std::vector<std::string>{"file://" + folder.string() + "/user-guide.html"});
 }
 

@@ -17,7 +17,7 @@ protected:
 
     ScreenPoint startStopCentre() const
     {
-        const QPushButton* b = window->button(1000);
+        const QPushButton* b = window->button(ToolbarButton::StartStop);
         const QPoint centre = b->mapToGlobal(b->rect().center());
         return {centre.x(), centre.y()};
     }
@@ -34,7 +34,7 @@ TEST_F(TrackingRun, StartRefusesWithoutModels)
     EXPECT_TRUE(window->firstStartPending);
     EXPECT_EQ(window->countdownBox()->text(), "Start");
     EXPECT_FALSE(window->countdownBox()->isEnabled());
-    EXPECT_EQ(window->timerPeriod(10000), 0);
+    EXPECT_EQ(window->timerPeriod(MainWindowTimer::CountdownEnd), 0);
 }
 
 TEST_F(TrackingRun, StartRefusesWithoutCamera)
@@ -92,7 +92,7 @@ TEST_F(TrackingRun, PhysicalMouseStartsAPauseOfPauseTime)
     EXPECT_FALSE(mouse->dwellTimerRunning);
     EXPECT_TRUE(mouse->dwellTimerIdle);  // the next still frame starts a new dwell
     EXPECT_FALSE(window->mouseActivityFlag);
-    EXPECT_EQ(window->timerPeriod(100), 2500);
+    EXPECT_EQ(window->timerPeriod(MainWindowTimer::MousePause), 2500);
 }
 
 TEST_F(TrackingRun, OwnInputMarkConsumesTheActivityWithoutAPause)
@@ -104,7 +104,7 @@ TEST_F(TrackingRun, OwnInputMarkConsumesTheActivityWithoutAPause)
     EXPECT_FALSE(tracker->pausedByMouse);
     EXPECT_FALSE(tracker->syntheticInputSeen);
     EXPECT_FALSE(window->mouseActivityFlag);
-    EXPECT_EQ(window->timerPeriod(100), 0);
+    EXPECT_EQ(window->timerPeriod(MainWindowTimer::MousePause), 0);
 }
 
 TEST_F(TrackingRun, EndOfPauseJoinsThePointerWithoutAJump)
@@ -114,12 +114,12 @@ TEST_F(TrackingRun, EndOfPauseJoinsThePointerWithoutAJump)
     tracker->stepYFilter.update(-3.0);
     tracker->pointerTarget = ScreenPoint{50, 60};
     mouse->progressState = static_cast<int>(ProgressState::Smiling);
-    window->SetTimer(100, 4000);
-    ASSERT_EQ(window->timerPeriod(100), 4000);
+    window->SetTimer(MainWindowTimer::MousePause, 4000);
+    ASSERT_EQ(window->timerPeriod(MainWindowTimer::MousePause), 4000);
     platform.pointer = {300, 400};
     platform.followerVisible = false;
 
-    window->OnTimer(100);
+    window->OnTimer(MainWindowTimer::MousePause);
     EXPECT_FALSE(tracker->stepXFilter.started);
     EXPECT_FALSE(tracker->stepYFilter.started);
     EXPECT_EQ(tracker->pointerTarget.load().x, 300);
@@ -129,13 +129,13 @@ TEST_F(TrackingRun, EndOfPauseJoinsThePointerWithoutAJump)
     EXPECT_FALSE(tracker->pausedByMouse);
     EXPECT_EQ(mouse->progressState, static_cast<int>(ProgressState::Idle));
     EXPECT_TRUE(platform.followerVisible);
-    EXPECT_EQ(window->timerPeriod(100), 0);
+    EXPECT_EQ(window->timerPeriod(MainWindowTimer::MousePause), 0);
 }
 
 TEST_F(TrackingRun, StoppedClickingRestartsOnlyFromStrictlyInsideStartStop)
 {
     ASSERT_TRUE(tracker->stopped);
-    const QPushButton* b = window->button(1000);
+    const QPushButton* b = window->button(ToolbarButton::StartStop);
     const QPoint topLeft = b->mapToGlobal(QPoint(0, 0));
     struct Case {
         const char* name;
@@ -171,6 +171,6 @@ TEST_F(TrackingRun, DwellOnStartStopEndsInAClickThatTheProgramPerforms)
         platform.advanceMs(40);
     }
     ASSERT_FALSE(platform.injected.empty());
-    EXPECT_TRUE(platform.injected.front().flags & MOUSEEVENTF_LEFTDOWN);
+    EXPECT_EQ(platform.injected.front().button, MouseButtonEvent::LeftPress);
     EXPECT_TRUE(tracker->syntheticInputSeen);  // the click marked itself as our own
 }

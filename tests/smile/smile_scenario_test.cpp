@@ -48,7 +48,7 @@ public:
     {
         int n = 0;
         for (const auto& event : engine.platform.injected)
-            n += (event.flags & MOUSEEVENTF_LEFTDOWN) != 0;
+            n += event.button == MouseButtonEvent::LeftPress;
         return n;
     }
 
@@ -97,9 +97,9 @@ TEST(SimulatedDwell, ThreeSecondsOfStillnessGiveOneClickAtThePointer)
     ASSERT_EQ(scenario.leftClicks(), 1);
     const ScreenPoint at = scenario.engine.platform.pointer;
     const auto& move = scenario.engine.platform.injected.back();
-    EXPECT_EQ(move.flags, 0x8001u);
-    EXPECT_EQ(move.dx, static_cast<int>(at.x * 65535.0 / 1919));
-    EXPECT_EQ(move.dy, static_cast<int>(at.y * 65535.0 / 1079));
+    EXPECT_FALSE(move.button.has_value());
+    ASSERT_TRUE(move.moveTo.has_value());
+    EXPECT_EQ(*move.moveTo, at);
 }
 
 }  // namespace
