@@ -7,23 +7,26 @@
 
 CMainTab::CMainTab(const MessageSink& mainWindow, QWidget* parent)
     : QWidget(parent),
-      speedHeading(headingLabel(1088, "Mouse speed", this)),
-      longClickHeading(headingLabel(1092, "Long click timing, (sec)", this)),
-      dwellHeading(headingLabel(1089, "Dwell parameters", this))
+      speedHeading(headingLabel(OptionId::speedHeading, "Mouse speed", this)),
+      longClickHeading(headingLabel(OptionId::longClickHeading, "Long click timing, (sec)", this)),
+      dwellHeading(headingLabel(OptionId::dwellHeading, "Dwell parameters", this))
 {
-    for (const SliderDefinition& definition : mainPageSliders())
-        sliders.push_back(std::make_unique<OptionSlider>(definition, mainWindow, this));
+    namespace id = OptionId;
+    const std::initializer_list<int> speed{id::horSensitivity, id::verSensitivity, id::smileAngle,
+                                           id::smileNeighbours, id::quickClickTime};
+    const std::initializer_list<int> longClick{id::smileWait, id::singleClickTime, id::doubleClickTime};
+    const std::initializer_list<int> dwell{id::dwellDisplacement, id::dwellStartTime, id::dwellDuration};
+    for (const auto& group : {speed, longClick, dwell})
+        createSliders(sliders, group, mainWindow, this);
 
     auto* page = new QVBoxLayout(this);
-    page->addWidget(speedHeading);
-    for (int id : {1029, 1030, 1031, 1032, 1036})
-        addSliderRow(page, slider(id));
-    page->addWidget(longClickHeading);
-    for (int id : {1038, 1039, 1037})
-        addSliderRow(page, slider(id));
-    page->addWidget(dwellHeading);
-    for (int id : {1033, 1050, 1034})
-        addSliderRow(page, slider(id));
+    const std::pair<QLabel*, std::initializer_list<int>> groups[] = {
+        {speedHeading, speed}, {longClickHeading, longClick}, {dwellHeading, dwell}};
+    for (const auto& [heading, ids] : groups) {
+        page->addWidget(heading);
+        for (int id : ids)
+            addSliderRow(page, slider(id));
+    }
     page->addStretch();
 }
 

@@ -1,9 +1,10 @@
 #pragma once
-// One slider of an options page with its value label ("prefix" + value). Every change of
-// position stores the bounded value, shows it and sends the slider's id to the main window.
+// One slider of an options page with its value label ("prefix" + value), as its row of the
+// settings table describes them. Every change of position stores the bounded value, shows
+// it and sends the slider's id to the main window.
 
 #include "AppMessages.h"
-#include "SliderTable.h"
+#include "SettingsTable.h"
 
 #include <QString>
 
@@ -13,17 +14,18 @@ class QWidget;
 
 class OptionSlider {
 public:
-    OptionSlider(const SliderDefinition& definition, const MessageSink& mainWindow, QWidget* parent);
+    OptionSlider(const Setting& setting, const MessageSink& mainWindow, QWidget* parent);
 
-    const SliderDefinition definition;
+    const Setting& setting;
+    const SliderSpec& definition;
     QLabel* const label;
     QSlider* const slider;
     QString prefix;
     float value = 0;  // the stored value the main window reads when the id arrives
 
-    // Moves the slider to the position of a live value (value × divisor, truncated) and
-    // handles it as a change even when the position stays the same.
-    void showValue(double liveValue);
+    // Moves the slider to the position of a value as the control shows it (value × divisor,
+    // truncated) and handles it as a change even when the position stays the same.
+    void showValue(double shownValue);
     void setPosition(int position);
     // Composes the label from the prefix and the stored value.
     void showLabel();

@@ -13,6 +13,8 @@
 
 namespace {
 
+namespace id = OptionId;
+
 struct SliderCase {
     int id;
     int position;
@@ -22,40 +24,40 @@ struct SliderCase {
 };
 
 const std::vector<SliderCase> sliderCases{
-    {1029, 3, "Horizontal mouse speed (X): 0.3", [](const Owners& o) { return o.tracker.horSensitivity; }, 0.3f},
-    {1029, 60, "Horizontal mouse speed (X): 6.0", [](const Owners& o) { return o.tracker.horSensitivity; }, 6.0f},
-    {1030, 80, "Vertical mouse speed (Y): 8.0", [](const Owners& o) { return o.tracker.verSensitivity; }, 8.0f},
-    {1030, 3, "Vertical mouse speed (Y): 0.3", [](const Owners& o) { return o.tracker.verSensitivity; }, 0.3f},
-    {1031, 60, "Smile angle (geometric): 60", [](const Owners& o) { return o.tracker.smilingTriggerAngle; }, 60},
-    {1031, 170, "Smile angle (geometric): 170", [](const Owners& o) { return o.tracker.smilingTriggerAngle; }, 170},
-    {1032, 2, "Recognition threshold (AI): 2", [](const Owners& o) { return o.tracker.minNeighborsSmileDetector; }, 2},
-    {1032, 300, "Recognition threshold (AI): 300", [](const Owners& o) { return o.tracker.minNeighborsSmileDetector; }, 300},
-    {1033, 5, "Dwell displacement: 0.1", [](const Owners& o) { return o.mouse.dwellDisp; }, 0.1f},
-    {1033, 1, "Dwell displacement: 0.1", [](const Owners& o) { return o.mouse.dwellDisp; }, 0.1f},
-    {1033, 53, "Dwell displacement: 0.5", [](const Owners& o) { return o.mouse.dwellDisp; }, 0.53f},
-    {1033, 150, "Dwell displacement: 1.5", [](const Owners& o) { return o.mouse.dwellDisp; }, 1.5f},
-    {1034, 2, "Dwell duration, (sec): 0.2", [](const Owners& o) { return o.mouse.dwellDuration; }, 0.2f},
-    {1034, 50, "Dwell duration, (sec): 5.0", [](const Owners& o) { return o.mouse.dwellDuration; }, 5.0f},
-    {1036, 40, "Quick click time, (sec): 4.0", [](const Owners& o) { return o.mouse.secQuickClick; }, 4.0f},
-    {1038, 2, "Waiting: 0.2", [](const Owners& o) { return o.mouse.secSmile; }, 0.2f},
-    {1039, 30, "1x click: 3.0", [](const Owners& o) { return o.mouse.secOneClick; }, 3.0f},
-    {1037, 17, "2x clicks: 1.7", [](const Owners& o) { return o.mouse.secDoubleClick; }, 1.7f},
-    {1050, 100, "Time to dwell, (sec): 10.0", [](const Owners& o) { return o.mouse.secDwellStartTime; }, 10.0f},
-    {1083, 2, "Pause after touching a physical mouse: 0.2", [](const Owners& o) { return o.window.pauseTime; }, 0.2f},
-    {1083, 100, "Pause after touching a physical mouse: 10.0", [](const Owners& o) { return o.window.pauseTime; }, 10.0f},
-    {1057, 1, "Smoothing threshold: 0.01", [](const Owners& o) { return o.tracker.ewmaAlpha; }, 0.01f},
-    {1057, 80, "Smoothing threshold: 0.80", [](const Owners& o) { return o.tracker.ewmaAlpha; }, 0.8f},
-    {1056, 10, "Acceleration: 1.0", [](const Owners& o) { return o.tracker.velocitySlider; }, 1.0f},
-    {1056, 50, "Acceleration: 5.0", [](const Owners& o) { return o.tracker.velocitySlider; }, 5.0f},
-    {1060, 2, "Threshold (AI): 2", [](const Owners& o) { return o.tracker.minFaceNeighbors.load(); }, 2},
-    {1060, 100, "Threshold (AI): 100", [](const Owners& o) { return o.tracker.minFaceNeighbors.load(); }, 100},
-    {1080, 1, "Cells/width: 1", [](const Owners& o) { return o.tracker.minDistRatio; }, 1.0},
-    {1080, 10, "Cells/width: 10", [](const Owners& o) { return o.tracker.minDistRatio; }, 10.0},
-    {1077, 3, "Min marks: 3", [](const Owners& o) { return o.tracker.minCornersCount; }, 3},
-    {1077, 15, "Min marks: 15", [](const Owners& o) { return o.tracker.minCornersCount; }, 15},
-    {1095, 3, "Face/frame: 3", [](const Owners& o) { return o.window.faceFrames.load(); }, 2},
-    {1095, 1, "Face/frame: 1", [](const Owners& o) { return o.window.faceFrames.load(); }, 0},
-    {1095, 10, "Face/frame: 10", [](const Owners& o) { return o.window.faceFrames.load(); }, 9},
+    {id::horSensitivity, 3, "Horizontal mouse speed (X): 0.3", [](const Owners& o) { return o.tracker.horSensitivity; }, 0.3f},
+    {id::horSensitivity, 60, "Horizontal mouse speed (X): 6.0", [](const Owners& o) { return o.tracker.horSensitivity; }, 6.0f},
+    {id::verSensitivity, 80, "Vertical mouse speed (Y): 8.0", [](const Owners& o) { return o.tracker.verSensitivity; }, 8.0f},
+    {id::verSensitivity, 3, "Vertical mouse speed (Y): 0.3", [](const Owners& o) { return o.tracker.verSensitivity; }, 0.3f},
+    {id::smileAngle, 60, "Smile angle (geometric): 60", [](const Owners& o) { return o.tracker.smilingTriggerAngle; }, 60},
+    {id::smileAngle, 170, "Smile angle (geometric): 170", [](const Owners& o) { return o.tracker.smilingTriggerAngle; }, 170},
+    {id::smileNeighbours, 2, "Recognition threshold (AI): 2", [](const Owners& o) { return o.tracker.minNeighborsSmileDetector; }, 2},
+    {id::smileNeighbours, 300, "Recognition threshold (AI): 300", [](const Owners& o) { return o.tracker.minNeighborsSmileDetector; }, 300},
+    {id::dwellDisplacement, 5, "Dwell displacement: 0.1", [](const Owners& o) { return o.mouse.dwellDisp; }, 0.1f},
+    {id::dwellDisplacement, 1, "Dwell displacement: 0.1", [](const Owners& o) { return o.mouse.dwellDisp; }, 0.1f},
+    {id::dwellDisplacement, 53, "Dwell displacement: 0.5", [](const Owners& o) { return o.mouse.dwellDisp; }, 0.53f},
+    {id::dwellDisplacement, 150, "Dwell displacement: 1.5", [](const Owners& o) { return o.mouse.dwellDisp; }, 1.5f},
+    {id::dwellDuration, 2, "Dwell duration, (sec): 0.2", [](const Owners& o) { return o.mouse.dwellDuration; }, 0.2f},
+    {id::dwellDuration, 50, "Dwell duration, (sec): 5.0", [](const Owners& o) { return o.mouse.dwellDuration; }, 5.0f},
+    {id::quickClickTime, 40, "Quick click time, (sec): 4.0", [](const Owners& o) { return o.mouse.secQuickClick; }, 4.0f},
+    {id::smileWait, 2, "Waiting: 0.2", [](const Owners& o) { return o.mouse.secSmile; }, 0.2f},
+    {id::singleClickTime, 30, "1x click: 3.0", [](const Owners& o) { return o.mouse.secOneClick; }, 3.0f},
+    {id::doubleClickTime, 17, "2x clicks: 1.7", [](const Owners& o) { return o.mouse.secDoubleClick; }, 1.7f},
+    {id::dwellStartTime, 100, "Time to dwell, (sec): 10.0", [](const Owners& o) { return o.mouse.secDwellStartTime; }, 10.0f},
+    {id::pause, 2, "Pause after touching a physical mouse: 0.2", [](const Owners& o) { return o.window.pauseTime; }, 0.2f},
+    {id::pause, 100, "Pause after touching a physical mouse: 10.0", [](const Owners& o) { return o.window.pauseTime; }, 10.0f},
+    {id::smoothing, 1, "Smoothing threshold: 0.01", [](const Owners& o) { return o.tracker.ewmaAlpha; }, 0.01f},
+    {id::smoothing, 80, "Smoothing threshold: 0.80", [](const Owners& o) { return o.tracker.ewmaAlpha; }, 0.8f},
+    {id::acceleration, 10, "Acceleration: 1.0", [](const Owners& o) { return o.tracker.velocitySlider; }, 1.0f},
+    {id::acceleration, 50, "Acceleration: 5.0", [](const Owners& o) { return o.tracker.velocitySlider; }, 5.0f},
+    {id::faceNeighbours, 2, "Threshold (AI): 2", [](const Owners& o) { return o.tracker.minFaceNeighbors.load(); }, 2},
+    {id::faceNeighbours, 100, "Threshold (AI): 100", [](const Owners& o) { return o.tracker.minFaceNeighbors.load(); }, 100},
+    {id::cellsPerWidth, 1, "Cells/width: 1", [](const Owners& o) { return o.tracker.minDistRatio; }, 1.0},
+    {id::cellsPerWidth, 10, "Cells/width: 10", [](const Owners& o) { return o.tracker.minDistRatio; }, 10.0},
+    {id::minMarks, 3, "Min marks: 3", [](const Owners& o) { return o.tracker.minCornersCount; }, 3},
+    {id::minMarks, 15, "Min marks: 15", [](const Owners& o) { return o.tracker.minCornersCount; }, 15},
+    {id::facesPerFrame, 3, "Face/frame: 3", [](const Owners& o) { return o.window.faceFrames.load(); }, 2},
+    {id::facesPerFrame, 1, "Face/frame: 1", [](const Owners& o) { return o.window.faceFrames.load(); }, 0},
+    {id::facesPerFrame, 10, "Face/frame: 10", [](const Owners& o) { return o.window.faceFrames.load(); }, 9},
 };
 
 using OptionBridgeTest = OptionsFixture;
@@ -75,11 +77,11 @@ TEST_F(OptionBridgeTest, EverySliderReachesItsLiveSettingWithItsLabel)
 TEST_F(OptionBridgeTest, KeyPressOnASliderSendsAtOnce)
 {
     open();
-    QSlider* smile = slider(1038).slider;
+    QSlider* smile = slider(id::smileWait).slider;
     smile->setFocus();
     sent.clear();
     QTest::keyClick(smile, Qt::Key_Right);
-    EXPECT_EQ(sent, std::vector<std::uintptr_t>{1038});
+    EXPECT_EQ(sent, std::vector<std::uintptr_t>{id::smileWait});
     EXPECT_EQ(o.mouse.secSmile, 0.7f);
 }
 
@@ -87,21 +89,21 @@ TEST_F(OptionBridgeTest, DerivedValuesFollowTheirSliders)
 {
     open();
     o.tracker.needReinit = false;
-    slider(1056).slider->setValue(30);
+    slider(id::acceleration).slider->setValue(30);
     EXPECT_EQ(o.tracker.accelerationCoefficient, static_cast<float>(3.0 * 0.002 - 0.0014));
     EXPECT_FALSE(o.tracker.needReinit);
 
-    slider(1077).slider->setValue(10);
+    slider(id::minMarks).slider->setValue(10);
     EXPECT_EQ(o.tracker.maxCorners, 17);
-    slider(1077).slider->setValue(14);
+    slider(id::minMarks).slider->setValue(14);
     EXPECT_EQ(o.tracker.maxCorners, 23);
     EXPECT_TRUE(std::exchange(o.tracker.needReinit, false));
 
-    slider(1057).slider->setValue(33);
+    slider(id::smoothing).slider->setValue(33);
     EXPECT_EQ(o.tracker.ewmaAlpha, static_cast<double>(0.33f));
     EXPECT_TRUE(std::exchange(o.tracker.needReinit, false));
 
-    slider(1080).slider->setValue(8);
+    slider(id::cellsPerWidth).slider->setValue(8);
     EXPECT_TRUE(std::exchange(o.tracker.needReinit, false));
 }
 
@@ -124,13 +126,13 @@ TEST_F(OptionBridgeTest, CheckBoxesListAndEditBoxReachTheirSettings)
     page.multithreadingBox->click();
     EXPECT_FALSE(o.window.enableMultithreading);
     EXPECT_EQ(cv::getNumThreads(), 1);
-    EXPECT_EQ(sent, (std::vector<std::uintptr_t>{1052, 1054, 1085, 1093, 1093}));
+    EXPECT_EQ(sent, (std::vector<std::uintptr_t>{id::flip, id::equalise, id::sound, id::multithreading, id::multithreading}));
 
     sent.clear();
     page.keyboardEdit->clear();
     sent.clear();
     QTest::keyClicks(page.keyboardEdit, "osk");
-    EXPECT_EQ(sent, (std::vector<std::uintptr_t>{1073, 1073, 1073}));
+    EXPECT_EQ(sent, (std::vector<std::uintptr_t>{id::keyboardPath, id::keyboardPath, id::keyboardPath}));
     EXPECT_EQ(o.window.editKeyboard, u"osk");
 
     page.languageList->setCurrentIndex(2);
@@ -142,8 +144,8 @@ TEST_F(OptionBridgeTest, UnknownIdsChangeNothing)
 {
     open();
     const SettingList before = settingsOf(o);
-    for (std::uintptr_t id : {0u, 1u, 1040u, 1088u, 1096u, 9999u})
-        bridge->onOptionChanged(id);
+    for (int control : {0, id::ok, id::horSensitivityLabel, id::speedHeading, id::browse, 9999})
+        bridge->onOptionChanged(control);
     EXPECT_EQ(settingsOf(o), before);
     EXPECT_TRUE(o.platform.messages.empty());
 }
@@ -151,10 +153,10 @@ TEST_F(OptionBridgeTest, UnknownIdsChangeNothing)
 TEST_F(OptionBridgeTest, RepeatedSendsOfOneValueAreHarmless)
 {
     open();
-    slider(1029).slider->setValue(22);
+    slider(id::horSensitivity).slider->setValue(22);
     const SettingList once = settingsOf(o);
     for (int i = 0; i < 3; ++i)
-        bridge->onOptionChanged(1029);
+        bridge->onOptionChanged(id::horSensitivity);
     EXPECT_EQ(settingsOf(o), once);
 }
 
