@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <set>
 
 namespace {
@@ -64,15 +66,19 @@ TEST(SettingsTable, ControlsAreUniqueAndSlidersConsistent)
     EXPECT_EQ(settingOfControl(0), nullptr);
 }
 
-// A value other than the initial one, and one that the slider allows.
+// A value other than the initial one that the slider allows; a fraction where the kind is real.
 SettingValue changedValue(const Setting& setting)
 {
+    const auto range = setting.range();
     switch (setting.kind) {
     case SettingKind::Flag: return setting.initial != 0 ? 0.0 : 1.0;
     case SettingKind::ClickKind: return 2.0;
     case SettingKind::Path: return u"/opt/keys ü/on <screen> & \"more\"";
-    default: return setting.range() ? setting.range()->highest : setting.initial + 7;
+    case SettingKind::Integer: return range ? range->highest : setting.initial + 7;
+    case SettingKind::Single:
+    case SettingKind::Real: return range->lowest + (range->highest - range->lowest) * 0.37;
     }
+    return 0.0;
 }
 
 // Every row, driven through the table itself: written with its kind, read back unchanged.
@@ -81,9 +87,9 @@ TEST(SettingsTable, EveryRowIsWrittenAndReadBack)
     TempFolder folder;
     Owners written;
     for (const Setting& setting : settingsTable()) {
-        const SettingValue value = changedValue(setting);
-        ASSERT_NE(value, setting.member.get(ownersOf(written))) << setting.key;
-        setting.member.set(ownersOf(written), value);
+        const SettingValue before = setting.member.get(ownersOf(written));
+        setting.member.set(ownersOf(written), changedValue(setting));
+        ASSERT_NE(setting.member.get(ownersOf(written)), before) << setting.key;
     }
     SaveConfig(written.tracker, written.mouse, written.window, folder.path, written.platform);
 
@@ -91,7 +97,21 @@ TEST(SettingsTable, EveryRowIsWrittenAndReadBack)
     LoadConfig(read.tracker, read.mouse, read.window, folder.path, read.platform);
     EXPECT_TRUE(read.platform.messages.empty());
     for (const Setting& setting : settingsTable())
-        EXPECT_EQ(setting.member.get(ownersOf(read)), changedValue(setting)) << setting.key;
+        EXPECT_EQ(setting.member.get(ownersOf(read)), setting.member.get(ownersOf(written))) << setting.key;
+}
+
+// The file format of every row, byte for byte, as the hand-listed reader and writer wrote it
+// before the table.
+TEST(SettingsTable, EverySettingIsWrittenInTheKnownFormat)
+{
+    TempFolder folder;
+    Owners o;
+    changeEverySetting(o);
+    o.mouse.clickType = ClickType::Drag;
+    SaveConfig(o.tracker, o.mouse, o.window, folder.path, o.platform);
+    std::ifstream known(TEVRONA_SOURCE_DIR "/every-setting-changed.xml", std::ios::binary);
+    ASSERT_TRUE(known.is_open());
+    EXPECT_EQ(folder.read("config.xml"), std::string(std::istreambuf_iterator<char>(known), {}));
 }
 
 }  // namespace
