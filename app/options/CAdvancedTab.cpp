@@ -92,11 +92,11 @@ CAdvancedTab::CAdvancedTab(const MessageSink& mainWindow, Platform& platform, QW
     page->addLayout(buttons);
     page->addStretch();
 
-    for (QCheckBox* box : {flipBox, equaliseBox, soundBox, multithreadingBox}) {
-        connect(box, &QCheckBox::clicked, this, [this, box] {
-            const int id = box->objectName().toInt();
-            ticked[id] = box->isChecked();
-            send(id);
+    for (int boxId : {id::flip, id::equalise, id::sound, id::multithreading}) {
+        QCheckBox* box = checkBox(boxId);
+        connect(box, &QCheckBox::clicked, this, [this, boxId, box] {
+            ticked[boxId] = box->isChecked();
+            send(boxId);
         });
     }
     connect(autostartBox, &QCheckBox::clicked, this, [this] { OnAutostartClicked(); });

@@ -32,7 +32,7 @@ public:
 
     // Stored values the main window reads when a control's id arrives (sliders hold theirs).
     std::u16string keyboardPath;
-    std::map<int, bool> ticked;  // by check box id
+    std::map<int, bool> ticked;  // by check box id; declared before the boxes, whose creation fills it
     int language = 0;
 
     // The stored value of a setting's control as the control shows it, and storing one.
