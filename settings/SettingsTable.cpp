@@ -9,6 +9,7 @@
 
 namespace {
 
+// The owner class and the type of a pointer to member; an atomic field holds its plain type.
 template <class>
 struct FieldOf;
 template <class Owner, class Field>
