@@ -30,10 +30,10 @@ void CTevronaMFCDlg::handleMessage(unsigned message, std::uintptr_t wParam)
         if (optionBridge) {
             const bool previewShown = faceTracker->showVideoFlag;
             optionBridge->onOptionChanged(wParam);
-            if (wParam == 1068)
+            if (wParam == OptionId::reset)
                 showResetSettings(previewShown);
             // Longer texts grow the window: it moves so that it still leaves the toolbar free.
-            if (wParam == 1086) {
+            if (wParam == OptionId::language) {
                 showToolbarTexts();
                 placeOptionsWindow();
             }

@@ -5,7 +5,7 @@
 #include "MainWindowSettings.h"
 #include "MouseDialog.h"
 #include "SafeParse.h"
-#include "SliderTable.h"
+#include "SettingsTable.h"
 #include "Utf.h"
 
 #include <opencv2/core.hpp>
@@ -29,74 +29,67 @@ namespace {
 const char* const configName = "config.xml";
 const char* const defaultName = "default.xml";
 
-// The slider shows faceFrames + 1.
-SliderRange faceFramesRange()
-{
-    const SliderRange positions = sliderRange(1095);
-    return {positions.lowest - 1, positions.highest - 1};
-}
-
 // Reads keys from an opened file; a missing key reads as zero, false or empty. A value
 // that is not a number of its key's type makes the whole file unusable: a first pass with
-// store false only looks for one, so that such a file changes no setting.
+// store false only looks for one, so that such a file changes no setting. Values with a
+// slider are bounded as the slider bounds them.
 class Reader {
 public:
-    Reader(const cv::FileStorage& storage, const std::string& text, bool readsWindowState, bool store)
-        : readsWindowState(readsWindowState), storage(storage), text(text), store(store) {}
+    Reader(const cv::FileStorage& storage, const std::string& text, bool readsAll, bool store)
+        : readsAll(readsAll), storage(storage), text(text), store(store) {}
 
-    const bool readsWindowState;  // needAutostart and langNum
+    const bool readsAll;  // default.xml lacks the rows outside the defaults
     bool damaged = false;
 
-    template <class Flag>
-    void flag(const char* key, Flag& value)
+    void exchange(const Setting& setting, SettingOwners& owners)
     {
-        if (const auto number = readInt(key))
-            set(value, *number != 0);
+        const char* key = setting.key;
+        std::optional<double> value;
+        switch (setting.kind) {
+        case SettingKind::Flag:
+            if (const auto number = readInt(key))
+                value = *number != 0;
+            break;
+        case SettingKind::Integer:
+            if (const auto number = readInt(key))
+                value = static_cast<int>(bounded(key, *number, setting.range()));
+            break;
+        case SettingKind::ClickKind:
+            value = readInt(key);
+            break;
+        case SettingKind::Single:
+            if (const auto number = readReal(key, FLT_MAX))
+                value = static_cast<float>(bounded(key, *number, setting.range()));
+            break;
+        case SettingKind::Real:
+            if (const auto number = readReal(key, DBL_MAX))
+                value = bounded(key, *number, setting.range());
+            break;
+        case SettingKind::Path:
+            readPath(setting, owners);
+            return;
+        }
+        if (value && store)
+            setting.member.set(owners, *value);
     }
-    template <class Integer>
-    void integer(const char* key, Integer& value, std::optional<SliderRange> range = {})
+
+private:
+    // The narrow copy is kept beside the path, as the file holds it.
+    void readPath(const Setting& setting, SettingOwners& owners)
     {
-        if (const auto number = readInt(key))
-            set(value, static_cast<int>(bounded(key, *number, range)));
-    }
-    void single(const char* key, float& value, SliderRange range)
-    {
-        if (const auto number = readReal(key, FLT_MAX))
-            set(value, static_cast<float>(bounded(key, *number, range)));
-    }
-    void real(const char* key, double& value, SliderRange range)
-    {
-        if (const auto number = readReal(key, DBL_MAX))
-            set(value, bounded(key, *number, range));
-    }
-    void clickType(const char* key, ClickType& value)
-    {
-        if (const auto number = readInt(key))
-            set(value, static_cast<ClickType>(*number));
-    }
-    void path(const char* key, MainWindowSettings& window)
-    {
-        const cv::FileNode node = storage[key];
+        const cv::FileNode node = storage[setting.key];
         if (!node.isNone() && !node.isString()) {
             damaged = true;
             return;
         }
         if (!store)
             return;
-        cv::read(node, window.editKeyboardNarrow, std::string());
-        window.editKeyboard = fromUtf8(window.editKeyboardNarrow);
-    }
-
-private:
-    template <class Member, class Value>
-    void set(Member& member, Value value)
-    {
-        if (store)
-            member = value;
+        cv::read(node, owners.window.editKeyboardNarrow, std::string());
+        setting.member.set(owners, fromUtf8(owners.window.editKeyboardNarrow));
     }
 
     // An absent key keeps its zero: only values the file holds are bounded.
-    double bounded(const char* key, double value, std::optional<SliderRange> range) const
+    double bounded(const char* key, double value, std::optional<Setting::Range> range) const
     {
         if (!range || storage[key].isNone())
             return value;
@@ -161,68 +154,48 @@ class Writer {
 public:
     explicit Writer(cv::FileStorage& storage) : storage(storage) {}
 
-    const bool readsWindowState = true;  // the file holds every key
+    const bool readsAll = true;  // the file holds every key
 
-    void flag(const char* key, bool value) { storage << key << (value ? 1 : 0); }
-    void integer(const char* key, int value, std::optional<SliderRange> = {}) { storage << key << value; }
-    void single(const char* key, float value, SliderRange) { storage << key << value; }
-    void real(const char* key, double value, SliderRange) { storage << key << value; }
-    void clickType(const char* key, ClickType& value)
+    void exchange(const Setting& setting, SettingOwners& owners)
     {
-        // A drag half done at exit cannot be resumed: the next run starts on Single.
-        if (value == ClickType::Drag)
-            value = ClickType::Single;
-        storage << key << static_cast<int>(value);
-    }
-    void path(const char* key, MainWindowSettings& window)
-    {
-        window.editKeyboardNarrow = toUtf8(window.editKeyboard);
-        storage << key << window.editKeyboardNarrow;
+        const char* key = setting.key;
+        const SettingValue value = setting.member.get(owners);
+        if (setting.kind == SettingKind::Path) {
+            owners.window.editKeyboardNarrow = toUtf8(std::get<std::u16string>(value));
+            storage << key << owners.window.editKeyboardNarrow;
+            return;
+        }
+        const double number = std::get<double>(value);
+        switch (setting.kind) {
+        case SettingKind::Flag: storage << key << (number != 0 ? 1 : 0); break;
+        case SettingKind::Integer: storage << key << static_cast<int>(number); break;
+        case SettingKind::Single: storage << key << static_cast<float>(number); break;
+        case SettingKind::Real: storage << key << number; break;
+        case SettingKind::ClickKind:
+            // A drag half done at exit cannot be resumed: the next run starts on Single.
+            if (static_cast<ClickType>(static_cast<int>(number)) == ClickType::Drag) {
+                setting.member.set(owners, static_cast<double>(ClickType::Single));
+                storage << key << static_cast<int>(ClickType::Single);
+            } else {
+                storage << key << static_cast<int>(number);
+            }
+            break;
+        case SettingKind::Path: break;
+        }
     }
 
 private:
     cv::FileStorage& storage;
 };
 
-// The settings table, in file order; the same list drives reading and writing.
-// The settings table, in file order; the same list drives reading and writing. Values
-// with a slider are bounded on reading as the slider bounds them.
+// Every row of the settings table in file order: the same list drives reading and writing.
 template <class Io>
 void exchange(Io& io, FaceTracker& t, MouseDialog& m, MainWindowSettings& w)
 {
-    io.flag("detectSmileGeoFlag", t.detectSmileGeoFlag);
-    io.flag("detectSmileAIFlag", t.detectSmileAIFlag);
-    io.flag("detectDwellFlag", t.detectDwellFlag);
-    io.clickType("mouseClick", m.clickType);
-    io.flag("isQuickClick", t.isQuickClick);
-    io.single("horSensitivity", t.horSensitivity, sliderRange(1029));
-    io.single("verSensitivity", t.verSensitivity, sliderRange(1030));
-    io.integer("smilingTriggerAngle", t.smilingTriggerAngle, sliderRange(1031));
-    io.integer("minNeighborsSmileDetector", t.minNeighborsSmileDetector, sliderRange(1032));
-    io.single("dwellDisp", m.dwellDisp, sliderRange(1033));
-    io.single("dwellDuration", m.dwellDuration, sliderRange(1034));
-    io.single("secQuickClick", m.secQuickClick, sliderRange(1036));
-    io.single("secSmile", m.secSmile, sliderRange(1038));
-    io.single("secOneClick", m.secOneClick, sliderRange(1039));
-    io.single("secDoubleClick", m.secDoubleClick, sliderRange(1037));
-    io.single("secDwellStartTime", m.secDwellStartTime, sliderRange(1050));
-    io.flag("flipCameraFlag", t.flipCameraFlag);
-    io.flag("showVideoFlag", t.showVideoFlag);
-    io.real("ewmaAlpha", t.ewmaAlpha, sliderRange(1057));
-    io.single("velocitySlider", t.velocitySlider, sliderRange(1056));
-    io.integer("minFaceNeighbors", t.minFaceNeighbors, sliderRange(1060));
-    io.path("editKeyboard", w);
-    io.flag("needEqualize", t.needEqualize);
-    if (io.readsWindowState)
-        io.flag("needAutostart", w.needAutostart);
-    io.real("minDistRatio", t.minDistRatio, sliderRange(1080));
-    io.integer("minCornersCount", t.minCornersCount, sliderRange(1077));
-    io.integer("faceFrames", w.faceFrames, faceFramesRange());
-    io.single("pauseTime", w.pauseTime, sliderRange(1083));
-    io.flag("needSound", m.needSound);
-    if (io.readsWindowState)
-        io.integer("langNum", w.langNum);
-    io.flag("enableMultithreading", w.enableMultithreading);
+    SettingOwners owners{t, m, w};
+    for (const Setting& setting : settingsTable())
+        if (io.readsAll || setting.inDefaults)
+            io.exchange(setting, owners);
 }
 
 // The whole file, or nothing when it is not a regular file (a folder, a pipe that would
@@ -257,7 +230,7 @@ std::optional<std::string> keepAside(const std::string& path)
 }
 
 void load(FaceTracker& t, MouseDialog& m, MainWindowSettings& w, const std::string& folder,
-          Platform& platform, const char* name, bool readsWindowState, const std::string& failure)
+          Platform& platform, const char* name, bool readsAll, const std::string& failure)
 {
     // A linked config.xml is the file it links to: a damaged one is kept beside that file.
     const std::string path = followLinks(folder + name);
@@ -267,10 +240,10 @@ void load(FaceTracker& t, MouseDialog& m, MainWindowSettings& w, const std::stri
         if (text && !parseFailed) {
             cv::FileStorage storage(path, cv::FileStorage::READ);
             if (storage.isOpened()) {
-                Reader check(storage, *text, readsWindowState, false);
+                Reader check(storage, *text, readsAll, false);
                 exchange(check, t, m, w);
                 if (!check.damaged) {
-                    Reader reader(storage, *text, readsWindowState, true);
+                    Reader reader(storage, *text, readsAll, true);
                     exchange(reader, t, m, w);
                     return;
                 }
@@ -281,7 +254,7 @@ void load(FaceTracker& t, MouseDialog& m, MainWindowSettings& w, const std::stri
         parseFailed = true;  // the parser rejected the file
     }
     // Only config.xml is ever rewritten; keep the damaged one for the user.
-    const std::optional<std::string> copy = parseFailed && readsWindowState ? keepAside(path) : std::nullopt;
+    const std::optional<std::string> copy = parseFailed && readsAll ? keepAside(path) : std::nullopt;
     if (copy)
         platform.messageBox(failure + "\nThe damaged file is kept as " + std::filesystem::path(*copy).filename().string() + ".");
     else

@@ -1,39 +1,21 @@
 #pragma once
 // The live option values at the last refresh or Apply of the options window; Cancel
-// (or closing the window) puts them back.
+// (or closing the window) puts them back. It holds the settings table's rows that Cancel
+// restores, each value exactly as its owner holds it.
 
-#include <string>
+#include "SettingsTable.h"
 
-class FaceTracker;
-class MouseDialog;
-struct MainWindowSettings;
+#include <string_view>
+#include <utility>
+#include <vector>
 
 struct OptionSnapshot {
-    float horSensitivity = 0;
-    float verSensitivity = 0;
-    int smilingTriggerAngle = 0;
-    int minNeighborsSmileDetector = 0;
-    float dwellDisp = 0;
-    float dwellDuration = 0;
-    float secQuickClick = 0;
-    float secSmile = 0;
-    float secOneClick = 0;
-    float secDoubleClick = 0;
-    float secDwellStartTime = 0;
-    bool needSound = false;
-    bool flipCameraFlag = false;
-    bool needEqualize = false;
-    double ewmaAlpha = 0;  // kept as the double it is, so Cancel restores it exactly
-    float velocitySlider = 0;
-    float pauseTime = 0;
-    int minFaceNeighbors = 0;
-    int minCornersCount = 0;
-    int faceFramesPosition = 0;  // faceFrames + 1, the form the face/frame slider shows
-    std::u16string editKeyboard;
+    std::vector<std::pair<const Setting*, SettingValue>> values;  // in table order
+
+    const SettingValue& value(std::string_view key) const;
 };
 
-OptionSnapshot takeOptionSnapshot(const FaceTracker& tracker, const MouseDialog& mouse,
-                                  const MainWindowSettings& window);
+OptionSnapshot takeOptionSnapshot(FaceTracker& tracker, MouseDialog& mouse, MainWindowSettings& window);
 
 // Puts every value back and recomputes what derives from them (acceleration coefficient,
 // corner count); needReinit stays as it is.

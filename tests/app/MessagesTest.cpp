@@ -67,13 +67,13 @@ TEST_F(Messages, HeadDragMovesEachAxisOnlyWhileTheWindowStaysOnScreen)
 
 TEST_F(Messages, OptionChangesReachTheLiveValuesOnceTheOptionsWindowExists)
 {
-    window->handleMessage(WM_APP_OPTION_CHANGED, 1056);  // no options window yet: nothing
+    window->handleMessage(WM_APP_OPTION_CHANGED, OptionId::acceleration);  // no options window yet: nothing
     window->OnOptions();
     ASSERT_TRUE(window->optionsWindow);
     // Not the default 3.0, so the values can only match if the message was acted on.
-    window->optionsWindow->advancedTab->slider(1056).value = 4.5f;
+    window->optionsWindow->advancedTab->slider(OptionId::acceleration).value = 4.5f;
     EXPECT_FLOAT_EQ(tracker->velocitySlider, 3.0f);
-    window->handleMessage(WM_APP_OPTION_CHANGED, 1056);
+    window->handleMessage(WM_APP_OPTION_CHANGED, OptionId::acceleration);
     EXPECT_FLOAT_EQ(tracker->velocitySlider, 4.5f);
     EXPECT_FLOAT_EQ(tracker->accelerationCoefficient, 0.0076f);
 }

@@ -184,7 +184,7 @@ TEST_F(Toolbar, OptionsOpenClearOfTheToolbarAndHideOnTheNextPress)
         tracker->horSensitivity = 2.5f;
         click(ToolbarButton::Options);
         EXPECT_FALSE(window->optionsWindow->isVisible());
-        EXPECT_FLOAT_EQ(window->optionsWindow->optionSnapshot.horSensitivity, 2.5f);
+        EXPECT_FLOAT_EQ(std::get<double>(window->optionsWindow->optionSnapshot.value("horSensitivity")), 2.5f);
         tracker->horSensitivity = 1.5f;
     }
 }
@@ -196,7 +196,7 @@ TEST_F(Toolbar, OptionsWindowIsPlacedAgainAfterALanguageChange)
     click(ToolbarButton::Options);
     OptionsDlg& options = *window->optionsWindow;
     options.move(window->frameGeometry().topLeft());
-    window->handleMessage(WM_APP_OPTION_CHANGED, 1086);
+    window->handleMessage(WM_APP_OPTION_CHANGED, OptionId::language);
     const QRect main = window->frameGeometry();
     EXPECT_FALSE(options.frameGeometry().intersects(QRect(main.x(), main.y(), main.width(), toolbarStripHeight())));
 }
@@ -313,7 +313,7 @@ TEST_F(ToolbarTexts, NamesAndTipsFollowTheLanguage)
 
     click(ToolbarButton::Options);
     window->optionsWindow->advancedTab->language = 2;
-    window->handleMessage(WM_APP_OPTION_CHANGED, 1086);
+    window->handleMessage(WM_APP_OPTION_CHANGED, OptionId::language);
     EXPECT_EQ(window->button(ToolbarButton::Dwell)->accessibleName(), QString::fromUtf8("Immobilité"));
     expectEveryButtonExplained();
 }

@@ -19,7 +19,7 @@ TEST(OptionSnapshot, RestoresExactlyTheTwentyOneValues)
     o.tracker.ewmaAlpha = 0.6;  // not a float value: must come back as it was
     const SettingList taken = settingsOf(o);
     const OptionSnapshot snapshot = takeOptionSnapshot(o.tracker, o.mouse, o.window);
-    EXPECT_EQ(snapshot.faceFramesPosition, 6);
+    EXPECT_EQ(snapshot.value("faceFrames"), SettingValue(5.0));
 
     changeEverySetting(o);
     const SettingList changed = settingsOf(o);

@@ -24,23 +24,41 @@ struct TextTarget {
     Kind kind;
 };
 
+namespace id = OptionId;
+
 const TextTarget textTargets[] = {
-    {1, Page::Dialog, 1002, Kind::Label},     {2, Page::Dialog, 2, Kind::Label},
-    {3, Page::Main, 1088, Kind::Label},       {4, Page::Main, 1029, Kind::Prefix},
-    {5, Page::Main, 1030, Kind::Prefix},      {6, Page::Main, 1031, Kind::Prefix},
-    {7, Page::Main, 1032, Kind::Prefix},      {8, Page::Main, 1036, Kind::Prefix},
-    {9, Page::Main, 1092, Kind::Label},       {10, Page::Main, 1038, Kind::Prefix},
-    {11, Page::Main, 1039, Kind::Prefix},     {12, Page::Main, 1037, Kind::Prefix},
-    {13, Page::Main, 1089, Kind::Label},      {14, Page::Main, 1033, Kind::Prefix},
-    {15, Page::Main, 1050, Kind::Prefix},     {16, Page::Main, 1034, Kind::Prefix},
-    {17, Page::Advanced, 1052, Kind::Label},  {18, Page::Advanced, 1085, Kind::Label},
-    {19, Page::Advanced, 1054, Kind::Label},  {20, Page::Advanced, 1017, Kind::Label},
-    {21, Page::Advanced, 1087, Kind::Label},  {22, Page::Advanced, 1083, Kind::Prefix},
-    {23, Page::Advanced, 1057, Kind::Prefix}, {24, Page::Advanced, 1093, Kind::Label},
-    {25, Page::Advanced, 1056, Kind::Prefix}, {26, Page::Advanced, 1090, Kind::Label},
-    {27, Page::Advanced, 1060, Kind::Prefix}, {28, Page::Advanced, 1080, Kind::Prefix},
-    {29, Page::Advanced, 1077, Kind::Prefix}, {30, Page::Advanced, 1095, Kind::Prefix},
-    {31, Page::Advanced, 1091, Kind::Label},  {32, Page::Advanced, 1068, Kind::Label},
+    {1, Page::Dialog, id::apply, Kind::Label},
+    {2, Page::Dialog, id::cancel, Kind::Label},
+    {3, Page::Main, id::speedHeading, Kind::Label},
+    {4, Page::Main, id::horSensitivity, Kind::Prefix},
+    {5, Page::Main, id::verSensitivity, Kind::Prefix},
+    {6, Page::Main, id::smileAngle, Kind::Prefix},
+    {7, Page::Main, id::smileNeighbours, Kind::Prefix},
+    {8, Page::Main, id::quickClickTime, Kind::Prefix},
+    {9, Page::Main, id::longClickHeading, Kind::Label},
+    {10, Page::Main, id::smileWait, Kind::Prefix},
+    {11, Page::Main, id::singleClickTime, Kind::Prefix},
+    {12, Page::Main, id::doubleClickTime, Kind::Prefix},
+    {13, Page::Main, id::dwellHeading, Kind::Label},
+    {14, Page::Main, id::dwellDisplacement, Kind::Prefix},
+    {15, Page::Main, id::dwellStartTime, Kind::Prefix},
+    {16, Page::Main, id::dwellDuration, Kind::Prefix},
+    {17, Page::Advanced, id::flip, Kind::Label},
+    {18, Page::Advanced, id::sound, Kind::Label},
+    {19, Page::Advanced, id::equalise, Kind::Label},
+    {20, Page::Advanced, id::autostart, Kind::Label},
+    {21, Page::Advanced, id::languageLabel, Kind::Label},
+    {22, Page::Advanced, id::pause, Kind::Prefix},
+    {23, Page::Advanced, id::smoothing, Kind::Prefix},
+    {24, Page::Advanced, id::multithreading, Kind::Label},
+    {25, Page::Advanced, id::acceleration, Kind::Prefix},
+    {26, Page::Advanced, id::faceHeading, Kind::Label},
+    {27, Page::Advanced, id::faceNeighbours, Kind::Prefix},
+    {28, Page::Advanced, id::cellsPerWidth, Kind::Prefix},
+    {29, Page::Advanced, id::minMarks, Kind::Prefix},
+    {30, Page::Advanced, id::facesPerFrame, Kind::Prefix},
+    {31, Page::Advanced, id::keyboardLabel, Kind::Label},
+    {32, Page::Advanced, id::reset, Kind::Label},
 };
 
 // Texts are shown as they are: no markup, no mnemonic.
@@ -66,12 +84,12 @@ OptionsDlg::OptionsDlg(MessageSink mainWindow, MouseDialog& mouseDialog, Platfor
       tabControl(new QTabWidget(this)),
       mainTab(new CMainTab(this->mainWindow)),
       advancedTab(new CAdvancedTab(this->mainWindow, platform)),
-      okButton(button(1, "OK", this)),
-      applyButton(button(1002, "Apply", this)),
-      cancelButton(button(2, "Cancel", this))
+      okButton(button(OptionId::ok, "OK", this)),
+      applyButton(button(OptionId::apply, "Apply", this)),
+      cancelButton(button(OptionId::cancel, "Cancel", this))
 {
     setWindowTitle("Options");
-    tabControl->setObjectName("1038");
+    tabControl->setObjectName(QString::number(OptionId::tabs));
     tabControl->addTab(mainTab, "Main");
     tabControl->addTab(advancedTab, "Advanced");
     okButton->setDefault(true);
@@ -112,31 +130,37 @@ void OptionsDlg::applyLanguageTexts(const std::array<std::string, LanguageTable:
         slider->showLabel();
 }
 
+SettingValue OptionsDlg::storedValue(const Setting& setting)
+{
+    if (setting.page == OptionsPage::Main)
+        return static_cast<double>(mainTab->slider(setting.controlId).value);
+    return advancedTab->storedValue(setting);
+}
+
+void OptionsDlg::store(const Setting& setting, const SettingValue& value)
+{
+    if (setting.page == OptionsPage::Main)
+        mainTab->slider(setting.controlId).value = static_cast<float>(std::get<double>(value));
+    else
+        advancedTab->store(setting, value);
+}
+
+// The pages store the snapshot again, so a repeated send restores nothing new.
 void OptionsDlg::reject()
 {
-    const OptionSnapshot& s = optionSnapshot;
-    const std::pair<int, float> mainValues[] = {
-        {1029, s.horSensitivity}, {1030, s.verSensitivity}, {1031, float(s.smilingTriggerAngle)},
-        {1032, float(s.minNeighborsSmileDetector)}, {1033, s.dwellDisp}, {1034, s.dwellDuration},
-        {1036, s.secQuickClick}, {1038, s.secSmile}, {1039, s.secOneClick}, {1037, s.secDoubleClick},
-        {1050, s.secDwellStartTime}};
-    for (const auto& [id, value] : mainValues)
-        mainTab->slider(id).value = value;
-    advancedTab->flip = s.flipCameraFlag;
-    advancedTab->equalise = s.needEqualize;
-    advancedTab->slider(1057).value = static_cast<float>(s.ewmaAlpha);
-    advancedTab->slider(1056).value = s.velocitySlider;
-    advancedTab->slider(1060).value = float(s.minFaceNeighbors);
-    advancedTab->slider(1077).value = float(s.minCornersCount);
-    advancedTab->slider(1095).value = float(s.faceFramesPosition);
-    advancedTab->keyboardPath = s.editKeyboard;
+    for (const auto& [setting, value] : optionSnapshot.values) {
+        if (const double* number = std::get_if<double>(&value))
+            store(*setting, setting->toControl(*number));
+        else
+            store(*setting, value);
+    }
     if (mainWindow)
-        mainWindow(WM_APP_OPTION_CHANGED, 2);
+        mainWindow(WM_APP_OPTION_CHANGED, OptionId::cancel);
     QDialog::reject();
 }
 
 void OptionsDlg::OnApply()
 {
     if (mainWindow)
-        mainWindow(WM_APP_OPTION_CHANGED, 1002);
+        mainWindow(WM_APP_OPTION_CHANGED, OptionId::apply);
 }

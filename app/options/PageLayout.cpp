@@ -26,7 +26,21 @@ void addSliderRow(QVBoxLayout* page, OptionSlider& slider)
 OptionSlider& findSlider(const std::vector<std::unique_ptr<OptionSlider>>& sliders, int id)
 {
     for (const auto& slider : sliders)
-        if (slider->definition.id == id)
+        if (slider->setting.controlId == id)
             return *slider;
     throw std::out_of_range("no slider " + std::to_string(id));
+}
+
+void createSliders(std::vector<std::unique_ptr<OptionSlider>>& sliders, std::initializer_list<int> ids,
+                   const MessageSink& mainWindow, QWidget* page)
+{
+    for (int id : ids)
+        sliders.push_back(std::make_unique<OptionSlider>(settingOf(id), mainWindow, page));
+}
+
+const Setting& settingOf(int controlId)
+{
+    if (const Setting* setting = settingOfControl(controlId))
+        return *setting;
+    throw std::logic_error("no setting for control " + std::to_string(controlId));
 }

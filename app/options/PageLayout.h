@@ -3,6 +3,7 @@
 
 #include "OptionSlider.h"
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -15,3 +16,9 @@ QLabel* headingLabel(int id, const char* text, QWidget* parent);
 // The value label above its slider.
 void addSliderRow(QVBoxLayout* page, OptionSlider& slider);
 OptionSlider& findSlider(const std::vector<std::unique_ptr<OptionSlider>>& sliders, int id);
+// Adds the sliders of these controls, as their settings' rows describe them, in this order
+// (the order of the page, so that Tab goes down the page).
+void createSliders(std::vector<std::unique_ptr<OptionSlider>>& sliders, std::initializer_list<int> ids,
+                   const MessageSink& mainWindow, QWidget* page);
+// The setting a control of the page edits.
+const Setting& settingOf(int controlId);

@@ -6,25 +6,25 @@
 
 #include <algorithm>
 
-OptionSlider::OptionSlider(const SliderDefinition& definition, const MessageSink& mainWindow, QWidget* parent)
-    : definition(definition), label(new QLabel(parent)), slider(new QSlider(Qt::Horizontal, parent)),
-      prefix(QString::fromUtf8(definition.prefix)), mainWindow(mainWindow)
+OptionSlider::OptionSlider(const Setting& setting, const MessageSink& mainWindow, QWidget* parent)
+    : setting(setting), definition(*setting.slider), label(new QLabel(parent)),
+      slider(new QSlider(Qt::Horizontal, parent)), prefix(QString::fromUtf8(setting.label)), mainWindow(mainWindow)
 {
     label->setTextFormat(Qt::PlainText);
     label->setObjectName(QString::number(definition.labelId));
-    slider->setObjectName(QString::number(definition.id));
+    slider->setObjectName(QString::number(setting.controlId));
     slider->setRange(definition.minimum, definition.maximum);
     slider->setTickPosition(QSlider::TicksBelow);
     slider->setTickInterval(1);
     QObject::connect(slider, &QSlider::valueChanged, slider, [this] { onPositionChanged(); });
 }
 
-void OptionSlider::showValue(double liveValue)
+void OptionSlider::showValue(double shownValue)
 {
     // Truncation, but a value the slider itself produced (0.29f × 100 = 28.999999...) must
     // give back its own position, or opening the window would lower it by one step.
     const double tolerance = 1e-4;
-    setPosition(static_cast<int>(liveValue * definition.divisor + tolerance));
+    setPosition(static_cast<int>(shownValue * definition.divisor + tolerance));
 }
 
 void OptionSlider::setPosition(int position)
@@ -50,5 +50,5 @@ void OptionSlider::onPositionChanged()
     value = std::clamp(static_cast<float>(slider->value()) / definition.divisor, definition.lowest, highest);
     showLabel();
     if (mainWindow)
-        mainWindow(WM_APP_OPTION_CHANGED, static_cast<std::uintptr_t>(definition.id));
+        mainWindow(WM_APP_OPTION_CHANGED, static_cast<std::uintptr_t>(setting.controlId));
 }

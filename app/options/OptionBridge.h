@@ -5,6 +5,7 @@
 // from the live values. Copying only, so repeated sends of one value are harmless.
 
 #include "LanguageTable.h"
+#include "SettingsTable.h"
 
 #include <cstdint>
 
@@ -19,7 +20,8 @@ public:
     OptionBridge(FaceTracker& tracker, MouseDialog& mouse, MainWindowSettings& window, OptionsDlg& options,
                  Platform& platform);
 
-    // WM_APP_OPTION_CHANGED with a control id, 1002 (Apply) or 2 (Cancel); others do nothing.
+    // WM_APP_OPTION_CHANGED with a setting's control id (the settings table says which
+    // setting), Reset, Apply or Cancel; others do nothing.
     void onOptionChanged(std::uintptr_t controlId);
 
     void takeOptionSnapshot();
@@ -34,6 +36,9 @@ public:
     LanguageTable languageTable;
 
 private:
+    SettingOwners owners() const;
+    void updateDerivedValues(int controlId);
+
     FaceTracker& tracker;
     MouseDialog& mouse;
     MainWindowSettings& window;

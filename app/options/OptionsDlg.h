@@ -29,13 +29,17 @@ public:
     MouseDialog& mouseDialog;
     OptionSnapshot optionSnapshot;  // the live values at the last refresh or Apply
 
-    QTabWidget* tabControl;  // 1038
+    QTabWidget* tabControl;
     CMainTab* mainTab;
     CAdvancedTab* advancedTab;
-    QPushButton* okButton;      // 1
-    QPushButton* applyButton;   // 1002
-    QPushButton* cancelButton;  // 2
+    QPushButton* okButton;
+    QPushButton* applyButton;
+    QPushButton* cancelButton;
     CaptionPointerWatch* captionWatch;
+
+    // The value a page stores for a setting's control, as the control shows it; storing one.
+    SettingValue storedValue(const Setting& setting);
+    void store(const Setting& setting, const SettingValue& value);
 
     // Puts a language's texts (index 1-32) onto the controls and the slider prefixes.
     void applyLanguageTexts(const std::array<std::string, LanguageTable::textCount>& texts);

@@ -58,7 +58,7 @@ struct OptionsFixture : testing::Test {
     OptionSlider& slider(int id)
     {
         for (const auto& s : main().sliders)
-            if (s->definition.id == id)
+            if (s->setting.controlId == id)
                 return *s;
         return advanced().slider(id);
     }

@@ -2,12 +2,14 @@
 // The options window's "Advanced" page: mirroring, equalisation, autostart,
 // multithreading, sound, language, pause, smoothing, acceleration, face-detection and
 // feature-point sliders, the on-screen keyboard path, Reset to default settings, About.
+// The settings table describes the controls that edit settings; the page places them.
 
 #include "AppMessages.h"
 #include "OptionSlider.h"
 
 #include <QWidget>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,30 +27,31 @@ public:
     CAdvancedTab(const MessageSink& mainWindow, Platform& platform, QWidget* parent = nullptr);
     ~CAdvancedTab() override;
 
-    OptionSlider& slider(int id);  // 1083, 1057, 1056, 1060, 1080, 1077, 1095
+    OptionSlider& slider(int id);
+    QCheckBox* checkBox(int id);
 
     // Stored values the main window reads when a control's id arrives (sliders hold theirs).
     std::u16string keyboardPath;
-    bool flip = false;
-    bool equalise = false;
-    bool sound = false;
-    bool autostart = false;
+    std::map<int, bool> ticked;  // by check box id; declared before the boxes, whose creation fills it
     int language = 0;
-    bool multithreading = false;
 
-    QCheckBox* flipBox;            // 1052
-    QCheckBox* equaliseBox;        // 1054
-    QCheckBox* autostartBox;       // 1017
-    QCheckBox* multithreadingBox;  // 1093
-    QCheckBox* soundBox;           // 1085
-    QLabel* languageLabel;         // 1087
-    QComboBox* languageList;       // 1086
-    QLabel* faceHeading;           // 1090
-    QLabel* keyboardLabel;         // 1091
-    QPushButton* browseButton;     // 1096
-    QLineEdit* keyboardEdit;       // 1073
-    QPushButton* resetButton;      // 1068
-    QPushButton* aboutButton;      // 1002
+    // The stored value of a setting's control as the control shows it, and storing one.
+    SettingValue storedValue(const Setting& setting);
+    void store(const Setting& setting, const SettingValue& value);
+
+    QCheckBox* flipBox;
+    QCheckBox* equaliseBox;
+    QCheckBox* autostartBox;
+    QCheckBox* multithreadingBox;
+    QCheckBox* soundBox;
+    QLabel* languageLabel;
+    QComboBox* languageList;
+    QLabel* faceHeading;
+    QLabel* keyboardLabel;
+    QPushButton* browseButton;
+    QLineEdit* keyboardEdit;
+    QPushButton* resetButton;
+    QPushButton* aboutButton;
     std::unique_ptr<AboutDialog> aboutDialog;  // created at the first press of About
 
     std::vector<std::unique_ptr<OptionSlider>> sliders;  // in page order
@@ -57,7 +60,7 @@ public:
     void showKeyboardPath();
 
 private:
-    void onCheckBoxClicked(int id, bool& stored, QCheckBox* box);
+    QCheckBox* settingCheckBox(int id);
     void OnAutostartClicked();
     void OnBrowse();
     void OnAbout();

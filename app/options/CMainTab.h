@@ -1,6 +1,7 @@
 #pragma once
 // The options window's "Main" page: pointer speeds, smile thresholds, click timings and
-// dwell parameters, each a slider whose stored value the main window reads.
+// dwell parameters, each a slider whose stored value the main window reads. The settings
+// table describes each slider; the page places them.
 
 #include "AppMessages.h"
 #include "OptionSlider.h"
@@ -17,10 +18,10 @@ public:
     explicit CMainTab(const MessageSink& mainWindow, QWidget* parent = nullptr);
     ~CMainTab() override;
 
-    // The slider with this control id (1029-1034, 1036-1039, 1050).
+    // The slider with this control id (OptionId).
     OptionSlider& slider(int id);
 
-    // Group headings 1088, 1092, 1089.
+    // Group headings.
     QLabel* speedHeading;
     QLabel* longClickHeading;
     QLabel* dwellHeading;

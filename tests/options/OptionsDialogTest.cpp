@@ -15,6 +15,8 @@
 
 namespace {
 
+namespace id = OptionId;
+
 using OptionsDialogTest = OptionsFixture;
 
 // Every text the options window shows, by page and control name.
@@ -36,11 +38,11 @@ TEST_F(OptionsDialogTest, CancelReturnsToTheLastRefreshAndKeepsLanguageAndCellRa
 {
     open();
     const SettingList opened = settingsOf(o);
-    slider(1029).slider->setValue(40);
-    slider(1038).slider->setValue(25);
-    slider(1095).slider->setValue(9);
-    slider(1056).slider->setValue(45);
-    slider(1080).slider->setValue(9);
+    slider(id::horSensitivity).slider->setValue(40);
+    slider(id::smileWait).slider->setValue(25);
+    slider(id::facesPerFrame).slider->setValue(9);
+    slider(id::acceleration).slider->setValue(45);
+    slider(id::cellsPerWidth).slider->setValue(9);
     advanced().flipBox->click();
     advanced().keyboardEdit->setText("/usr/bin/onboard");
     advanced().languageList->setCurrentIndex(1);
@@ -49,7 +51,7 @@ TEST_F(OptionsDialogTest, CancelReturnsToTheLastRefreshAndKeepsLanguageAndCellRa
     dialog->cancelButton->click();
 
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(sent.back(), 2u);
+    EXPECT_EQ(sent.back(), std::uintptr_t{id::cancel});
     const SettingList cancelled = settingsOf(o);
     for (std::size_t i = 0; i < cancelled.size(); ++i) {
         const std::string& key = cancelled[i].first;
@@ -63,19 +65,19 @@ TEST_F(OptionsDialogTest, CancelReturnsToTheLastRefreshAndKeepsLanguageAndCellRa
     EXPECT_EQ(o.window.faceFrames, 5);
     EXPECT_EQ(o.tracker.accelerationCoefficient, static_cast<float>(3.0 * 0.002 - 0.0014));
     // The pages hold the snapshot again, so a repeated send restores nothing new.
-    EXPECT_EQ(slider(1029).value, 1.5f);
+    EXPECT_EQ(slider(id::horSensitivity).value, 1.5f);
     EXPECT_EQ(advanced().keyboardPath, u"");
 }
 
 TEST_F(OptionsDialogTest, CancelAfterApplyReturnsToTheApplyPoint)
 {
     open();
-    slider(1033).slider->setValue(40);
-    slider(1095).slider->setValue(2);
+    slider(id::dwellDisplacement).slider->setValue(40);
+    slider(id::facesPerFrame).slider->setValue(2);
     dialog->applyButton->click();
-    EXPECT_EQ(sent.back(), 1002u);
-    slider(1033).slider->setValue(90);
-    slider(1095).slider->setValue(7);
+    EXPECT_EQ(sent.back(), std::uintptr_t{id::apply});
+    slider(id::dwellDisplacement).slider->setValue(90);
+    slider(id::facesPerFrame).slider->setValue(7);
 
     dialog->cancelButton->click();
     EXPECT_EQ(o.mouse.dwellDisp, 0.4f);
@@ -85,7 +87,7 @@ TEST_F(OptionsDialogTest, CancelAfterApplyReturnsToTheApplyPoint)
 TEST_F(OptionsDialogTest, ClosingTheWindowIsCancel)
 {
     open();
-    slider(1034).slider->setValue(33);
+    slider(id::dwellDuration).slider->setValue(33);
     dialog->close();
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(o.mouse.dwellDuration, 0.8f);
@@ -94,7 +96,7 @@ TEST_F(OptionsDialogTest, ClosingTheWindowIsCancel)
 TEST_F(OptionsDialogTest, OkKeepsTheLiveValuesAndHides)
 {
     open();
-    slider(1034).slider->setValue(33);
+    slider(id::dwellDuration).slider->setValue(33);
     sent.clear();
     dialog->okButton->click();
     EXPECT_FALSE(dialog->isVisible());
@@ -109,25 +111,25 @@ TEST_F(OptionsDialogTest, OpeningBoundsLiveValuesToTheSliders)
     o.window.faceFrames = 42;
     o.tracker.minCornersCount = 0;
     open();
-    EXPECT_EQ(slider(1029).slider->value(), 15);
+    EXPECT_EQ(slider(id::horSensitivity).slider->value(), 15);
     EXPECT_EQ(o.tracker.horSensitivity, 1.5f);
     EXPECT_EQ(o.mouse.dwellDisp, 0.1f);
     EXPECT_EQ(o.window.faceFrames, 9);
     EXPECT_EQ(o.tracker.minCornersCount, 3);
-    EXPECT_EQ(slider(1029).label->text(), "Horizontal mouse speed (X): 1.5");
+    EXPECT_EQ(slider(id::horSensitivity).label->text(), "Horizontal mouse speed (X): 1.5");
 }
 
 TEST_F(OptionsDialogTest, ReopeningKeepsValuesTheSlidersProduced)
 {
     open();
-    slider(1033).slider->setValue(53);
-    slider(1057).slider->setValue(29);
-    slider(1037).slider->setValue(7);
+    slider(id::dwellDisplacement).slider->setValue(53);
+    slider(id::smoothing).slider->setValue(29);
+    slider(id::doubleClickTime).slider->setValue(7);
     const SettingList set = settingsOf(o);
     for (int press = 0; press < 3; ++press)
         bridge->refreshOptionPages();
     EXPECT_EQ(settingsOf(o), set);
-    EXPECT_EQ(slider(1057).slider->value(), 29);
+    EXPECT_EQ(slider(id::smoothing).slider->value(), 29);
 }
 
 TEST_F(OptionsDialogTest, ResetLoadsDefaultsKeepsLanguageAndIsNotUndoneByCancel)
@@ -142,7 +144,7 @@ TEST_F(OptionsDialogTest, ResetLoadsDefaultsKeepsLanguageAndIsNotUndoneByCancel)
     fresh.window.needAutostart = true;
     fresh.tracker.ewmaAlpha = 0.6f;  // the smoothing slider's own value
     EXPECT_EQ(settingsOf(o), settingsOf(fresh));
-    EXPECT_EQ(slider(1029).slider->value(), 15);
+    EXPECT_EQ(slider(id::horSensitivity).slider->value(), 15);
     EXPECT_EQ(advanced().keyboardEdit->text(), "");
     EXPECT_FALSE(advanced().flipBox->isChecked());
 
@@ -171,7 +173,7 @@ TEST_F(OptionsDialogTest, EnglishFromTheFileLeavesTheBuiltInTexts)
         EXPECT_TRUE(builtIn.contains(control)) << control;
     ASSERT_EQ(advanced().languageList->count(), 4);
     EXPECT_EQ(advanced().languageList->currentIndex(), 0);
-    EXPECT_EQ(shownTexts(*dialog).at("advanced1017"), "Autostart at login");
+    EXPECT_EQ(shownTexts(*dialog).at("advanced" + std::to_string(id::autostart)), "Autostart at login");
     for (const auto& [control, text] : shownTexts(*dialog))
         if (!builtIn.at(control).isEmpty())  // value labels are composed on the refresh
             EXPECT_EQ(text, builtIn.at(control)) << control;
@@ -183,14 +185,14 @@ TEST_F(OptionsDialogTest, StoredLanguageShowsAtFirstOpeningAndSwitchesImmediatel
     open();
     EXPECT_EQ(dialog->applyButton->text(), "Übernehmen");
     EXPECT_EQ(advanced().resetButton->text(), "Auf Standardeinstellungen zurücksetzen");
-    EXPECT_EQ(slider(1033).label->text(), "Verweil-Toleranz: 1.0");
+    EXPECT_EQ(slider(id::dwellDisplacement).label->text(), "Verweil-Toleranz: 1.0");
     EXPECT_EQ(advanced().languageList->currentIndex(), 1);
 
     advanced().languageList->setCurrentIndex(2);
     emit advanced().languageList->activated(2);
     EXPECT_EQ(o.window.langNum, 2);
     EXPECT_EQ(dialog->cancelButton->text(), "Annuler");
-    EXPECT_EQ(slider(1057).label->text(), "Seuil de lissage : 0.60");
+    EXPECT_EQ(slider(id::smoothing).label->text(), "Seuil de lissage : 0.60");
 
     // Another press of Options: same language, the list is not filled again.
     bridge->refreshOptionPages();
@@ -211,8 +213,8 @@ TEST_F(OptionsDialogTest, TextsAreShownAsTheyAre)
     }
     programFolder.write("languages.xml", languagesXml(entries));
     open();
-    slider(1033).slider->setValue(50);
-    EXPECT_EQ(slider(1033).label->text(), "Dwell0.5");
+    slider(id::dwellDisplacement).slider->setValue(50);
+    EXPECT_EQ(slider(id::dwellDisplacement).label->text(), "Dwell0.5");
     EXPECT_EQ(main().speedHeading->text(), "<i>speed</i>");
     EXPECT_EQ(main().speedHeading->textFormat(), Qt::PlainText);
     EXPECT_EQ(advanced().resetButton->text(), "R&&D <b>reset</b>");  // "&&" shows one "&"
@@ -227,7 +229,7 @@ TEST_F(OptionsDialogTest, MissingLanguageFileKeepsBuiltInTextsAtEveryPress)
               std::vector<std::string>(2, "Failed to open languages.xml file for reading!"));
     EXPECT_EQ(advanced().languageList->count(), 0);
     EXPECT_EQ(dialog->applyButton->text(), "Apply");
-    EXPECT_EQ(slider(1029).label->text(), "Horizontal mouse speed (X): 1.5");
+    EXPECT_EQ(slider(id::horSensitivity).label->text(), "Horizontal mouse speed (X): 1.5");
 }
 
 TEST_F(OptionsDialogTest, AutostartBoxWritesAndRemovesTheEntry)
@@ -252,7 +254,7 @@ TEST_F(OptionsDialogTest, AutostartBoxWritesAndRemovesTheEntry)
     advanced().autostartBox->click();
     EXPECT_EQ(o.platform.messages, std::vector<std::string>{"Can't access registration"});
     EXPECT_FALSE(o.window.needAutostart);
-    EXPECT_EQ(sent.back(), 1017u);
+    EXPECT_EQ(sent.back(), std::uintptr_t{id::autostart});
 }
 
 // Answers the file dialog that is open: chooses `path`, or cancels when it is empty.
@@ -290,7 +292,7 @@ TEST_F(OptionsDialogTest, BrowsingForTheKeyboardProgram)
     answerFileDialog(fileDialog, QString::fromStdString(program));
     EXPECT_EQ(advanced().keyboardEdit->text().toStdString(), program);
     EXPECT_EQ(o.window.editKeyboard, QString::fromStdString(program).toStdU16String());
-    EXPECT_EQ(sent, std::vector<std::uintptr_t>{1073});
+    EXPECT_EQ(sent, std::vector<std::uintptr_t>{id::keyboardPath});
 }
 
 TEST_F(OptionsDialogTest, AboutShowsAgainAfterOk)

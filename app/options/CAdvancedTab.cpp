@@ -35,24 +35,27 @@ QLabel* plainLabel(int id, const char* text, QWidget* parent)
 
 CAdvancedTab::CAdvancedTab(const MessageSink& mainWindow, Platform& platform, QWidget* parent)
     : QWidget(parent),
-      flipBox(control(1052, new QCheckBox("Flip mouse movement", this))),
-      equaliseBox(control(1054, new QCheckBox("Equalize brightness", this))),
-      autostartBox(control(1017, new QCheckBox("Autostart at login", this))),
-      multithreadingBox(control(1093, new QCheckBox("Enable OpenCV multithreading", this))),
-      soundBox(control(1085, new QCheckBox("Mouse click sound", this))),
-      languageLabel(plainLabel(1087, "Language:", this)),
-      languageList(control(1086, new QComboBox(this))),
-      faceHeading(headingLabel(1090, "Face recognition", this)),
-      keyboardLabel(plainLabel(1091, "Path to onscreen application", this)),
-      browseButton(control(1096, new QPushButton("...", this))),
-      keyboardEdit(control(1073, new QLineEdit(this))),
-      resetButton(control(1068, new QPushButton("Reset to default settings", this))),
-      aboutButton(control(1002, new QPushButton("About", this))),
+      flipBox(settingCheckBox(OptionId::flip)),
+      equaliseBox(settingCheckBox(OptionId::equalise)),
+      autostartBox(settingCheckBox(OptionId::autostart)),
+      multithreadingBox(settingCheckBox(OptionId::multithreading)),
+      soundBox(settingCheckBox(OptionId::sound)),
+      languageLabel(plainLabel(OptionId::languageLabel, "Language:", this)),
+      languageList(control(OptionId::language, new QComboBox(this))),
+      faceHeading(headingLabel(OptionId::faceHeading, "Face recognition", this)),
+      keyboardLabel(plainLabel(OptionId::keyboardLabel, "Path to onscreen application", this)),
+      browseButton(control(OptionId::browse, new QPushButton("...", this))),
+      keyboardEdit(control(OptionId::keyboardPath, new QLineEdit(this))),
+      resetButton(control(OptionId::reset, new QPushButton("Reset to default settings", this))),
+      aboutButton(control(OptionId::about, new QPushButton("About", this))),
       mainWindow(mainWindow),
       platform(platform)
 {
-    for (const SliderDefinition& definition : advancedPageSliders())
-        sliders.push_back(std::make_unique<OptionSlider>(definition, mainWindow, this));
+    namespace id = OptionId;
+    const std::initializer_list<int> upper{id::pause, id::smoothing, id::acceleration};
+    const std::initializer_list<int> face{id::faceNeighbours, id::cellsPerWidth, id::minMarks, id::facesPerFrame};
+    createSliders(sliders, upper, mainWindow, this);
+    createSliders(sliders, face, mainWindow, this);
     autostartBox->setChecked(IsAutostartRegistered());
 
     auto* page = new QVBoxLayout(this);
@@ -65,17 +68,17 @@ CAdvancedTab::CAdvancedTab(const MessageSink& mainWindow, Platform& platform, QW
     boxes->addWidget(languageLabel, 1, 1);
     boxes->addWidget(languageList, 2, 1);
     page->addLayout(boxes);
-    for (int id : {1083, 1057, 1056})
+    for (int id : upper)
         addSliderRow(page, slider(id));
     page->addWidget(faceHeading);
-    auto* face = new QGridLayout;
+    auto* faceGrid = new QGridLayout;
     int row = 0;
-    for (int id : {1060, 1080, 1077, 1095}) {
-        face->addWidget(slider(id).label, row, 0);
-        face->addWidget(slider(id).slider, row++, 1);
+    for (int id : face) {
+        faceGrid->addWidget(slider(id).label, row, 0);
+        faceGrid->addWidget(slider(id).slider, row++, 1);
     }
-    face->setColumnStretch(1, 1);
-    page->addLayout(face);
+    faceGrid->setColumnStretch(1, 1);
+    page->addLayout(faceGrid);
     page->addWidget(keyboardLabel);
     auto* path = new QHBoxLayout;
     browseButton->setMaximumWidth(browseButton->fontMetrics().horizontalAdvance("...") * 4);
@@ -89,22 +92,24 @@ CAdvancedTab::CAdvancedTab(const MessageSink& mainWindow, Platform& platform, QW
     page->addLayout(buttons);
     page->addStretch();
 
-    connect(flipBox, &QCheckBox::clicked, this, [this] { onCheckBoxClicked(1052, flip, flipBox); });
-    connect(equaliseBox, &QCheckBox::clicked, this, [this] { onCheckBoxClicked(1054, equalise, equaliseBox); });
-    connect(soundBox, &QCheckBox::clicked, this, [this] { onCheckBoxClicked(1085, sound, soundBox); });
-    connect(multithreadingBox, &QCheckBox::clicked, this,
-            [this] { onCheckBoxClicked(1093, multithreading, multithreadingBox); });
+    for (int boxId : {id::flip, id::equalise, id::sound, id::multithreading}) {
+        QCheckBox* box = checkBox(boxId);
+        connect(box, &QCheckBox::clicked, this, [this, boxId, box] {
+            ticked[boxId] = box->isChecked();
+            send(boxId);
+        });
+    }
     connect(autostartBox, &QCheckBox::clicked, this, [this] { OnAutostartClicked(); });
     connect(languageList, &QComboBox::activated, this, [this](int index) {
         language = index;
-        send(1086);
+        send(OptionId::language);
     });
     connect(keyboardEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
         keyboardPath = text.toStdU16String();
-        send(1073);
+        send(OptionId::keyboardPath);
     });
     connect(browseButton, &QPushButton::clicked, this, [this] { OnBrowse(); });
-    connect(resetButton, &QPushButton::clicked, this, [this] { send(1068); });
+    connect(resetButton, &QPushButton::clicked, this, [this] { send(OptionId::reset); });
     connect(aboutButton, &QPushButton::clicked, this, [this] { OnAbout(); });
 }
 
@@ -112,18 +117,47 @@ CAdvancedTab::~CAdvancedTab() = default;
 
 OptionSlider& CAdvancedTab::slider(int id) { return findSlider(sliders, id); }
 
-void CAdvancedTab::showKeyboardPath() { keyboardEdit->setText(QString::fromStdU16String(keyboardPath)); }
-
-void CAdvancedTab::onCheckBoxClicked(int id, bool& stored, QCheckBox* box)
+QCheckBox* CAdvancedTab::checkBox(int id)
 {
-    stored = box->isChecked();
-    send(id);
+    return findChild<QCheckBox*>(QString::number(id), Qt::FindDirectChildrenOnly);
 }
+
+// A check box with its setting's text; it stores false until a click or the refresh.
+QCheckBox* CAdvancedTab::settingCheckBox(int id)
+{
+    ticked[id] = false;
+    return control(id, new QCheckBox(QString::fromUtf8(settingOf(id).label), this));
+}
+
+SettingValue CAdvancedTab::storedValue(const Setting& setting)
+{
+    if (setting.slider)
+        return static_cast<double>(slider(setting.controlId).value);
+    if (setting.kind == SettingKind::Path)
+        return keyboardPath;
+    if (setting.controlId == OptionId::language)
+        return static_cast<double>(language);
+    return ticked.at(setting.controlId) ? 1.0 : 0.0;
+}
+
+void CAdvancedTab::store(const Setting& setting, const SettingValue& value)
+{
+    if (setting.slider)
+        slider(setting.controlId).value = static_cast<float>(std::get<double>(value));
+    else if (setting.kind == SettingKind::Path)
+        keyboardPath = std::get<std::u16string>(value);
+    else if (setting.controlId == OptionId::language)
+        language = static_cast<int>(std::get<double>(value));
+    else
+        ticked.at(setting.controlId) = std::get<double>(value) != 0;
+}
+
+void CAdvancedTab::showKeyboardPath() { keyboardEdit->setText(QString::fromStdU16String(keyboardPath)); }
 
 void CAdvancedTab::OnAutostartClicked()
 {
-    autostart = ::OnAutostartClicked(autostartBox->isChecked(), platform);
-    send(1017);
+    ticked[OptionId::autostart] = ::OnAutostartClicked(autostartBox->isChecked(), platform);
+    send(OptionId::autostart);
 }
 
 // The dialog belongs to the options window, so it stacks above it (and above the main

@@ -1,0 +1,172 @@
+#include "SettingsTable.h"
+
+#include "FaceTracker.h"
+#include "MainWindowSettings.h"
+#include "MouseDialog.h"
+
+#include <atomic>
+#include <type_traits>
+
+namespace {
+
+// The owner class and the type of a pointer to member; an atomic field holds its plain type.
+template <class>
+struct FieldOf;
+template <class Owner, class Field>
+struct FieldOf<Field Owner::*> {
+    using OwnerType = Owner;
+    using Value = Field;
+};
+template <class Field>
+struct Plain {
+    using Type = Field;
+};
+template <class Field>
+struct Plain<std::atomic<Field>> {
+    using Type = Field;
+};
+
+template <class Owner>
+Owner& ownerIn(const SettingOwners& owners)
+{
+    if constexpr (std::is_same_v<Owner, FaceTracker>)
+        return owners.tracker;
+    else if constexpr (std::is_same_v<Owner, MouseDialog>)
+        return owners.mouse;
+    else
+        return owners.window;
+}
+
+// The getter and setter of one owner member; atomic members are read and written whole.
+template <auto field>
+constexpr SettingMember member()
+{
+    using Owner = typename FieldOf<decltype(field)>::OwnerType;
+    using Field = typename FieldOf<decltype(field)>::Value;
+    using Value = typename Plain<Field>::Type;
+    return {
+        [](const SettingOwners& owners) -> SettingValue {
+            const Value value = ownerIn<Owner>(owners).*field;
+            if constexpr (std::is_same_v<Value, std::u16string>)
+                return value;
+            else if constexpr (std::is_enum_v<Value>)
+                return static_cast<double>(static_cast<std::underlying_type_t<Value>>(value));
+            else
+                return static_cast<double>(value);
+        },
+        [](const SettingOwners& owners, const SettingValue& value) {
+            auto& target = ownerIn<Owner>(owners).*field;
+            if constexpr (std::is_same_v<Value, std::u16string>)
+                target = std::get<std::u16string>(value);
+            else if constexpr (std::is_same_v<Value, bool>)
+                target = std::get<double>(value) != 0;
+            else if constexpr (std::is_enum_v<Value>)
+                target = static_cast<Value>(static_cast<std::underlying_type_t<Value>>(std::get<double>(value)));
+            else
+                target = static_cast<Value>(std::get<double>(value));
+        },
+    };
+}
+
+using enum SettingKind;
+using enum OptionsPage;
+
+// A setting the options pages do not show: the toolbar changes it, or nothing does.
+constexpr Setting unlisted(const char* key, SettingKind kind, SettingMember member, double initial,
+                           bool inDefaults = true)
+{
+    return {key, kind, member, initial, None, 0, nullptr, std::nullopt, 0, false, inDefaults};
+}
+
+// A setting with a slider; Cancel restores it unless said otherwise.
+constexpr Setting onSlider(const char* key, SettingKind kind, SettingMember member, double initial,
+                           OptionsPage page, int id, const char* prefix, SliderSpec slider,
+                           bool cancelRestores = true, int positionOffset = 0)
+{
+    return {key, kind, member, initial, page, id, prefix, slider, positionOffset, cancelRestores, true};
+}
+
+// A setting with another control of the Advanced page: a check box, the language list, the path box.
+constexpr Setting onAdvancedPage(const char* key, SettingKind kind, SettingMember member, double initial,
+                                 int id, const char* text, bool cancelRestores, bool inDefaults = true)
+{
+    return {key, kind, member, initial, Advanced, id, text, std::nullopt, 0, cancelRestores, inDefaults};
+}
+
+using T = FaceTracker;
+using M = MouseDialog;
+using W = MainWindowSettings;
+namespace id = OptionId;
+
+constexpr Setting table[] = {
+    unlisted("detectSmileGeoFlag", Flag, member<&T::detectSmileGeoFlag>(), 1),
+    unlisted("detectSmileAIFlag", Flag, member<&T::detectSmileAIFlag>(), 0),
+    unlisted("detectDwellFlag", Flag, member<&T::detectDwellFlag>(), 0),
+    unlisted("mouseClick", ClickKind, member<&M::clickType>(), 0),
+    unlisted("isQuickClick", Flag, member<&T::isQuickClick>(), 0),
+    onSlider("horSensitivity", Single, member<&T::horSensitivity>(), 1.5, Main, id::horSensitivity,
+             "Horizontal mouse speed (X): ", {id::horSensitivityLabel, 3, 60, 10, 0.3f, 1}),
+    onSlider("verSensitivity", Single, member<&T::verSensitivity>(), 1.8, Main, id::verSensitivity,
+             "Vertical mouse speed (Y): ", {id::verSensitivityLabel, 3, 80, 10, 0.3f, 1}),
+    onSlider("smilingTriggerAngle", Integer, member<&T::smilingTriggerAngle>(), 100, Main, id::smileAngle,
+             "Smile angle (geometric): ", {id::smileAngleLabel, 60, 170, 1, 60, 0}),
+    onSlider("minNeighborsSmileDetector", Integer, member<&T::minNeighborsSmileDetector>(), 60, Main,
+             id::smileNeighbours, "Recognition threshold (AI): ", {id::smileNeighboursLabel, 2, 300, 1, 2, 0}),
+    onSlider("dwellDisp", Single, member<&M::dwellDisp>(), 1.0, Main, id::dwellDisplacement,
+             "Dwell displacement: ", {id::dwellDisplacementLabel, 1, 150, 100, 0.1f, 1}),
+    onSlider("dwellDuration", Single, member<&M::dwellDuration>(), 0.8, Main, id::dwellDuration,
+             "Dwell duration, (sec): ", {id::dwellDurationLabel, 2, 50, 10, 0.2f, 1}),
+    onSlider("secQuickClick", Single, member<&M::secQuickClick>(), 0.6, Main, id::quickClickTime,
+             "Quick click time, (sec): ", {id::quickClickTimeLabel, 2, 40, 10, 0.2f, 1}),
+    onSlider("secSmile", Single, member<&M::secSmile>(), 0.6, Main, id::smileWait, "Waiting: ",
+             {id::smileWaitLabel, 2, 30, 10, 0.2f, 1}),
+    onSlider("secOneClick", Single, member<&M::secOneClick>(), 0.9, Main, id::singleClickTime, "1x click: ",
+             {id::singleClickTimeLabel, 2, 30, 10, 0.2f, 1}),
+    onSlider("secDoubleClick", Single, member<&M::secDoubleClick>(), 0.9, Main, id::doubleClickTime,
+             "2x clicks: ", {id::doubleClickTimeLabel, 2, 30, 10, 0.2f, 1}),
+    onSlider("secDwellStartTime", Single, member<&M::secDwellStartTime>(), 2.0, Main, id::dwellStartTime,
+             "Time to dwell, (sec): ", {id::dwellStartTimeLabel, 2, 100, 10, 0.2f, 1}),
+    onAdvancedPage("flipCameraFlag", Flag, member<&T::flipCameraFlag>(), 0, id::flip, "Flip mouse movement", true),
+    unlisted("showVideoFlag", Flag, member<&T::showVideoFlag>(), 1),
+    onSlider("ewmaAlpha", Real, member<&T::ewmaAlpha>(), 0.6, Advanced, id::smoothing, "Smoothing threshold: ",
+             {id::smoothingLabel, 1, 80, 100, 0.01f, 2}),
+    onSlider("velocitySlider", Single, member<&T::velocitySlider>(), 3.0, Advanced, id::acceleration,
+             "Acceleration: ", {id::accelerationLabel, 10, 50, 10, 1.0f, 1}),
+    onSlider("minFaceNeighbors", Integer, member<&T::minFaceNeighbors>(), 5, Advanced, id::faceNeighbours,
+             "Threshold (AI): ", {id::faceNeighboursLabel, 2, 100, 1, 2, 0}),
+    onAdvancedPage("editKeyboard", Path, member<&W::editKeyboard>(), 0, id::keyboardPath, nullptr, true),
+    onAdvancedPage("needEqualize", Flag, member<&T::needEqualize>(), 0, id::equalise, "Equalize brightness", true),
+    onAdvancedPage("needAutostart", Flag, member<&W::needAutostart>(), 0, id::autostart, "Autostart at login",
+                   false, false),
+    onSlider("minDistRatio", Real, member<&T::minDistRatio>(), 6.0, Advanced, id::cellsPerWidth, "Cells/width: ",
+             {id::cellsPerWidthLabel, 1, 10, 1, 1, 0}, false),
+    onSlider("minCornersCount", Integer, member<&T::minCornersCount>(), 10, Advanced, id::minMarks, "Min marks: ",
+             {id::minMarksLabel, 3, 15, 1, 3, 0}),
+    onSlider("faceFrames", Integer, member<&W::faceFrames>(), 5, Advanced, id::facesPerFrame, "Face/frame: ",
+             {id::facesPerFrameLabel, 1, 10, 1, 1, 0}, true, 1),
+    onSlider("pauseTime", Single, member<&W::pauseTime>(), 4.0, Advanced, id::pause,
+             "Pause after touching a physical mouse: ", {id::pauseLabel, 2, 100, 10, 0.2f, 1}),
+    onAdvancedPage("needSound", Flag, member<&M::needSound>(), 1, id::sound, "Mouse click sound", true),
+    onAdvancedPage("langNum", Integer, member<&W::langNum>(), 0, id::language, nullptr, false, false),
+    onAdvancedPage("enableMultithreading", Flag, member<&W::enableMultithreading>(), 0, id::multithreading,
+                   "Enable OpenCV multithreading", false),
+};
+
+}  // namespace
+
+std::optional<Setting::Range> Setting::range() const
+{
+    if (!slider)
+        return std::nullopt;
+    return Range{fromControl(slider->lowest), fromControl(slider->maximum / static_cast<double>(slider->divisor))};
+}
+
+std::span<const Setting> settingsTable() { return table; }
+
+const Setting* settingOfControl(int controlId)
+{
+    for (const Setting& setting : table)
+        if (setting.controlId != 0 && setting.controlId == controlId)
+            return &setting;
+    return nullptr;
+}

@@ -1,0 +1,84 @@
+#pragma once
+// The 31 persisted settings, one row each, in the order of the configuration files: key,
+// owner member, how the file holds it, initial value, the options control that edits it
+// (with its slider and label), whether Cancel restores it and whether default.xml holds it.
+// The rows only describe: every value lives in its owner (FaceTracker, MouseDialog, the
+// main window's settings), and the owner's initialiser is the initial value in force.
+
+#include "OptionIds.h"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+class FaceTracker;
+class MouseDialog;
+struct MainWindowSettings;
+
+// The three owners of the settings; a const SettingOwners still reaches them.
+struct SettingOwners {
+    FaceTracker& tracker;
+    MouseDialog& mouse;
+    MainWindowSettings& window;
+};
+
+// A setting's value: a number (a flag as 0 or 1, a whole number, a real, the click kind) or a text.
+using SettingValue = std::variant<double, std::u16string>;
+
+// How the configuration file holds a setting.
+enum class SettingKind {
+    Flag,       // 0 or 1; any non-zero integer reads as true
+    Integer,    // 32-bit signed
+    Single,     // float
+    Real,       // double
+    ClickKind,  // the ClickType as an integer; Drag is saved as Single
+    Path,       // text, UTF-8 in the file
+};
+
+enum class OptionsPage { None, Main, Advanced };
+
+struct SliderSpec {
+    int labelId;     // the value label's control id
+    int minimum;     // range of positions
+    int maximum;
+    float divisor;   // value = position / divisor; 1 for whole numbers
+    float lowest;    // smallest value stored
+    int precision;   // digits after the point in the label
+};
+
+// Reads and writes the owner member that holds a setting.
+struct SettingMember {
+    SettingValue (*get)(const SettingOwners&);
+    void (*set)(const SettingOwners&, const SettingValue&);
+};
+
+struct Setting {
+    const char* key;
+    SettingKind kind;
+    SettingMember member;
+    double initial;           // 0 for the text
+    OptionsPage page;         // None: changed from the toolbar, or nowhere
+    int controlId;            // 0 without a control on an options page
+    const char* label;        // built-in slider prefix or check box text
+    std::optional<SliderSpec> slider;
+    int positionOffset;       // the control shows value + offset
+    bool cancelRestores;      // part of the Cancel snapshot
+    bool inDefaults;          // default.xml holds it: "Reset to default settings" sets it
+
+    // What the control shows for a live value, and back.
+    double toControl(double value) const { return value + positionOffset; }
+    double fromControl(double shown) const { return shown - positionOffset; }
+
+    // The values a slider can produce, as live values.
+    struct Range {
+        double lowest;
+        double highest;
+    };
+    std::optional<Range> range() const;
+};
+
+std::span<const Setting> settingsTable();
+// The setting an options control edits; nullptr for a control that edits none.
+const Setting* settingOfControl(int controlId);
