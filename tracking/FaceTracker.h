@@ -75,6 +75,11 @@ public:
     std::vector<cv::Point2f> corners;
     std::vector<TrackedPoint> points;
     cv::Rect2d trackBox;
+    // Trackers see trackBox scaled by trackScale, so that a large face costs no more than one
+    // of largestTrackedFace pixels: a tracker's work grows with its box, half the face. Their
+    // boxes are in that scaled image; points, motion and patch sizes are in frame pixels.
+    float trackScale = 1.0f;
+    const float largestTrackedFace = 80.0f;
     float patchWidth = 0;
     float patchHeight = 0;
     const float patchDivisor = 2.0f;
@@ -145,10 +150,12 @@ public:
     static std::chrono::milliseconds detectorSleep(int faceFrames, bool faceFound);
     // FeaturePoints.cpp
     bool rebuildPoints();  // false: too few corners, needReinit stays set
+    cv::Rect2d scaledBox(float x, float y) const;  // a tracker box around a point, in the track image
     void initPointTracker(int index, const cv::Mat& trackImage);
     void addPointTracker(cv::Point2f point, const cv::Mat& trackImage);
     void topUpPoints();
     cv::Rect movedFaceRect() const;  // faceRect moved by faceShift, inside the frame
+    cv::Mat trackerView() const;     // what the trackers see of grayFrame
     void updateTrackers(cv::Mat& drawImage, const cv::Mat& trackImage);
     // PointerMotion.cpp: the motion half of updateTrackers, and the step it computes.
     void outputMotion();
