@@ -76,11 +76,10 @@ public:
     std::vector<TrackedPoint> points;
     cv::Rect2d trackBox;
     // Trackers see trackBox scaled by trackScale, so that a large face costs no more than one
-    // of largestTrackedFace pixels (a 150-px face's box, tracked as it always was): a
-    // tracker's work grows with its box, half the face. Their boxes are in that scaled image;
-    // points, motion and patch sizes are in frame pixels.
+    // of largestTrackedFace pixels: a tracker's work grows with its box, half the face. Their
+    // boxes are in that scaled image; points, motion and patch sizes are in frame pixels.
     float trackScale = 1.0f;
-    const float largestTrackedFace = 112.0f;
+    const float largestTrackedFace = 80.0f;
     float patchWidth = 0;
     float patchHeight = 0;
     const float patchDivisor = 2.0f;

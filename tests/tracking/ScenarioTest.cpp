@@ -175,7 +175,7 @@ TEST(Scenario, LargeFaceIsTrackedInAScaledViewInFramePixels)
         ASSERT_TRUE(tracker.faceFound);
         EXPECT_EQ(tracker.trackScale < 1.0f, c.scaled);
         EXPECT_LE(tracker.trackerView().cols, 2 * tracker.largestTrackedFace + 2);
-        // MOSSE widens a box to a size its Fourier transform is quick on: 56 becomes 60.
+        // MOSSE widens a box to a size its Fourier transform is quick on: 40 becomes 40 or 45.
         EXPECT_LE(widestBox, tracker.largestTrackedFace * 0.6f);
         EXPECT_NEAR(measured, 40.0f, 8.0f) << "head motion in frame pixels";
         EXPECT_LT(track.rebuildFrames, 10) << "the points tracked throughout";
