@@ -60,7 +60,7 @@ bool FaceTracker::trackFrame()
                 topUpPoints();
             }
 
-            updateTrackers(colorFrame, grayFrame(nearestRect(trackBox)));
+            updateTrackers(colorFrame, trackerView());
             // Final for this frame, whatever updateTrackers decided.
             if (contributingCount < minCornersCount) {
                 points.clear();
