@@ -11,7 +11,7 @@
 namespace {
 
 // Points of a rigid head differ from the set's median motion by the trackers' whole-pixel
-// steps: up to a pixel of the image they track in.
+// steps: up to a pixel.
 constexpr float maxDisagreement = 1.5f;
 
 // Corners are searched only inside the face region.
@@ -64,36 +64,19 @@ bool FaceTracker::rebuildPoints()
     justInitialised = true;
 
     trackBox = trackRegionFor(face, grayFrame.cols, grayFrame.rows);
-    trackScale = std::min(1.0f, largestTrackedFace / static_cast<float>(std::max(face.width, 1)));
     patchWidth = face.width / patchDivisor;
     patchHeight = face.height / patchDivisor;
 
-    const cv::Mat image = trackerView();
+    const cv::Mat trackImage = grayFrame(nearestRect(trackBox));
     for (int i = 0; i < static_cast<int>(corners.size()); ++i)
-        initPointTracker(i, image);
+        initPointTracker(i, trackImage);
     return true;
-}
-
-cv::Mat FaceTracker::trackerView() const
-{
-    const cv::Mat region = grayFrame(nearestRect(trackBox));
-    if (trackScale >= 1.0f)
-        return region;
-    cv::Mat scaled;
-    cv::resize(region, scaled, cv::Size(), trackScale, trackScale, cv::INTER_AREA);
-    return scaled;
 }
 
 cv::Rect FaceTracker::movedFaceRect() const
 {
     const cv::Rect moved = faceRect + cv::Point(nearestEven(faceShift.x), nearestEven(faceShift.y));
     return keptInsideFrame(moved, grayFrame.cols, grayFrame.rows);
-}
-
-cv::Rect2d FaceTracker::scaledBox(float x, float y) const
-{
-    return {(x - patchWidth * 0.5f) * trackScale, (y - patchHeight * 0.5f) * trackScale, patchWidth * trackScale,
-            patchHeight * trackScale};
 }
 
 void FaceTracker::initPointTracker(int index, const cv::Mat& trackImage)
@@ -103,7 +86,7 @@ void FaceTracker::initPointTracker(int index, const cv::Mat& trackImage)
 
     TrackedPoint& point = points[index];
     point.tracker = cv::legacy::TrackerMOSSE::create();
-    point.box = scaledBox(corner.x, corner.y);
+    point.box = cv::Rect2d(corner.x - patchWidth * 0.5f, corner.y - patchHeight * 0.5f, patchWidth, patchHeight);
     point.newborn = true;
     point.fresh = true;
     point.x = point.prevX = corner.x;
@@ -118,7 +101,7 @@ void FaceTracker::addPointTracker(cv::Point2f point, const cv::Mat& trackImage)
 
     TrackedPoint added;
     added.tracker = cv::legacy::TrackerMOSSE::create();
-    added.box = scaledBox(x, y);
+    added.box = cv::Rect2d(x - patchWidth * 0.5f, y - patchHeight * 0.5f, patchWidth, patchHeight);
     added.tracker->init(trackImage, added.box);
     added.x = added.prevX = x;
     added.y = added.prevY = y;
@@ -145,7 +128,7 @@ void FaceTracker::topUpPoints()
     patchHeight = face.height / patchDivisor;
     const auto half = static_cast<float>(minDistance * 0.5);
 
-    const cv::Mat trackImage = trackerView();
+    const cv::Mat trackImage = grayFrame(nearestRect(trackBox));
     const auto left = static_cast<float>(face.x), right = static_cast<float>(face.x + face.width);
     const auto top = static_cast<float>(face.y), bottom = static_cast<float>(face.y + face.height);
     int added = 0;
@@ -156,8 +139,7 @@ void FaceTracker::topUpPoints()
             continue;  // a top-up never starts a set
         bool nearExisting = false;
         for (const TrackedPoint& point : points) {
-            if (std::abs(centreX + point.box.x / trackScale - corner.x) <= half &&
-                std::abs(centreY + point.box.y / trackScale - corner.y) <= half) {
+            if (std::abs(centreX + point.box.x - corner.x) <= half && std::abs(centreY + point.box.y - corner.y) <= half) {
                 nearExisting = true;
                 break;
             }
@@ -186,8 +168,8 @@ void FaceTracker::updateTrackers(cv::Mat& drawImage, const cv::Mat& trackImage)
     for (std::size_t i = 0; i < points.size(); ++i) {
         TrackedPoint& point = points[i];
         tracked[i] = point.tracker->update(trackImage, point.box);
-        point.x = static_cast<float>(point.box.x / trackScale);
-        point.y = static_cast<float>(point.box.y / trackScale);
+        point.x = static_cast<float>(point.box.x);
+        point.y = static_cast<float>(point.box.y);
         const float dx = point.x - point.prevX, dy = point.y - point.prevY;
         if (tracked[i] && !point.fresh && std::abs(dx) <= patchWidth && std::abs(dy) <= patchWidth) {
             movesX.push_back(dx);
@@ -195,7 +177,6 @@ void FaceTracker::updateTrackers(cv::Mat& drawImage, const cv::Mat& trackImage)
         }
     }
     const cv::Point2f setMotion(median(movesX), median(movesY));
-    const float disagreement = maxDisagreement / trackScale;
     faceShift += setMotion;
     const cv::Rect face = movedFaceRect();
 
@@ -235,8 +216,8 @@ void FaceTracker::updateTrackers(cv::Mat& drawImage, const cv::Mat& trackImage)
         // A jump, or a point sliding against the rest of the set (noise, a tracker losing its
         // hold), is re-anchored and not counted: on a still head it would move the pointer.
         const bool jump = std::abs(point.dx) > patchWidth || std::abs(point.dy) > patchWidth;
-        const bool against = std::abs(point.dx - setMotion.x) > disagreement ||
-                             std::abs(point.dy - setMotion.y) > disagreement;
+        const bool against = std::abs(point.dx - setMotion.x) > maxDisagreement ||
+                             std::abs(point.dy - setMotion.y) > maxDisagreement;
         if (!jump && !against) {
             sumDx += point.dx;
             sumDy += point.dy;

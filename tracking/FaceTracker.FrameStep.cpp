@@ -60,7 +60,7 @@ bool FaceTracker::trackFrame()
                 topUpPoints();
             }
 
-            updateTrackers(colorFrame, trackerView());
+            updateTrackers(colorFrame, grayFrame(nearestRect(trackBox)));
             // Final for this frame, whatever updateTrackers decided.
             if (contributingCount < minCornersCount) {
                 points.clear();

@@ -3,7 +3,6 @@
 #include "Truncate.h"
 
 #include <cmath>
-#include <cstdlib>
 
 void FaceTracker::outputMotion()
 {
@@ -23,17 +22,9 @@ void FaceTracker::outputMotion()
     meanDx = dx;
     meanDy = dy;
 
-    updatePointerTarget({dx, dy}, steadyFaceWidth());
+    updatePointerTarget({dx, dy}, faceRect.width);
     // Measured after the step, so the next step's acceleration uses this frame's speed.
     motionMagnitude = std::sqrt(dx * dx + dy * dy);
-}
-
-int FaceTracker::steadyFaceWidth()
-{
-    const int width = faceRect.width;
-    if (stepFaceWidth <= 0 || std::abs(width - stepFaceWidth) * 100 > stepFaceWidth * faceWidthJitterPercent)
-        stepFaceWidth = width;
-    return stepFaceWidth;
 }
 
 void FaceTracker::updatePointerTarget(cv::Point2f meanMotion, int faceWidth)

@@ -78,11 +78,6 @@ public:
     std::vector<cv::Point2f> corners;
     std::vector<TrackedPoint> points;
     cv::Rect2d trackBox;
-    // Trackers see trackBox scaled by trackScale, so that a large face costs no more than one
-    // of largestTrackedFace pixels: a tracker's work grows with its box, half the face. Their
-    // boxes are in that scaled image; points, motion and patch sizes are in frame pixels.
-    float trackScale = 1.0f;
-    const float largestTrackedFace = 80.0f;
     const float patchDivisor = 2.0f;
     double minDistance = 10.0;
     int maxCorners = 17;  // (int)(minCornersCount × 1.7)
@@ -104,12 +99,6 @@ public:
     cv::Point cursorPos{0, 0};
     int screenWidth = 0, screenHeight = 0;
     EwmaFilter stepXFilter, stepYFilter;
-    // The detector's widths of one face at one distance differ by up to a step of its scale
-    // pyramid (a tenth), and a step scaled by each would not bring the pointer back with the
-    // head: the width the step divides by follows only a larger change, a head that came
-    // nearer or went farther.
-    int stepFaceWidth = 0;
-    const int faceWidthJitterPercent = 15;
 
     // Smile.
     std::vector<std::vector<cv::Point2f>> landmarks;
@@ -159,16 +148,13 @@ public:
     static std::chrono::milliseconds detectorSleep(int faceFrames, bool faceFound);
     // FaceTracker.FeaturePoints.cpp
     bool rebuildPoints();  // false: too few corners, needReinit stays set
-    cv::Rect2d scaledBox(float x, float y) const;  // a tracker box around a point, in the track image
     void initPointTracker(int index, const cv::Mat& trackImage);
     void addPointTracker(cv::Point2f point, const cv::Mat& trackImage);
     void topUpPoints();
     cv::Rect movedFaceRect() const;  // faceRect moved by faceShift, inside the frame
-    cv::Mat trackerView() const;     // what the trackers see of grayFrame
     void updateTrackers(cv::Mat& drawImage, const cv::Mat& trackImage);
     // FaceTracker.PointerMotion.cpp: the motion half of updateTrackers, and its step.
     void outputMotion();
-    int steadyFaceWidth();  // faceRect's width, unless it is within the jitter of the last one used
     void updatePointerTarget(cv::Point2f meanMotion, int faceWidth);
     // FaceTracker.SmileTriggers.cpp
     // What the smile tests read of the shared state, copied under sharedLock so that they

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 
 namespace {
 
@@ -150,36 +149,6 @@ TEST(Scenario, MousePauseHoldsMotionAndResumesFromThePointer)
     EXPECT_LT(std::abs(firstAfter.x - parked.x), 40) << "no jump back to the old target";
     EXPECT_LT(std::abs(firstAfter.y - parked.y), 40);
     EXPECT_GT(engine.platform.pointer.x, parked.x + 100) << "the head moves it on from there";
-}
-
-// A large face is tracked in a view scaled down to a set face width, so its trackers cost no
-// more than a small face's; the motion they measure is still in frame pixels.
-TEST(Scenario, LargeFaceIsTrackedInAScaledViewInFramePixels)
-{
-    struct Case {
-        int width;
-        bool scaled;
-    };
-    for (const Case c : {Case{100, false}, Case{300, true}}) {
-        SCOPED_TRACE("face width " + std::to_string(c.width));
-        Engine engine;
-        FaceTracker& tracker = engine.tracker;
-        float measured = 0;
-        float widestBox = 0;
-        const Track track = play(engine, sideways(c.width, 40), [&](int, ScriptedRun&) {
-            if (tracker.contributingCount > 0)
-                measured += tracker.sumDx / static_cast<float>(tracker.contributingCount);
-            for (const TrackedPoint& point : tracker.points)
-                widestBox = std::max(widestBox, static_cast<float>(point.box.width));
-        });
-        ASSERT_TRUE(tracker.faceFound);
-        EXPECT_EQ(tracker.trackScale < 1.0f, c.scaled);
-        EXPECT_LE(tracker.trackerView().cols, 2 * tracker.largestTrackedFace + 2);
-        // MOSSE widens a box to a size its Fourier transform is quick on: 40 becomes 40 or 45.
-        EXPECT_LE(widestBox, tracker.largestTrackedFace * 0.6f);
-        EXPECT_NEAR(measured, 40.0f, 8.0f) << "head motion in frame pixels";
-        EXPECT_LT(track.rebuildFrames, 10) << "the points tracked throughout";
-    }
 }
 
 TEST(Scenario, SmallFaceRetriesTheRebuildQuietly)
