@@ -3,6 +3,7 @@
 #include "Truncate.h"
 
 #include <cmath>
+#include <cstdlib>
 
 void FaceTracker::outputMotion()
 {
@@ -22,9 +23,17 @@ void FaceTracker::outputMotion()
     meanDx = dx;
     meanDy = dy;
 
-    updatePointerTarget({dx, dy}, faceRect.width);
+    updatePointerTarget({dx, dy}, steadyFaceWidth());
     // Measured after the step, so the next step's acceleration uses this frame's speed.
     motionMagnitude = std::sqrt(dx * dx + dy * dy);
+}
+
+int FaceTracker::steadyFaceWidth()
+{
+    const int width = faceRect.width;
+    if (stepFaceWidth <= 0 || std::abs(width - stepFaceWidth) * 100 > stepFaceWidth * faceWidthJitterPercent)
+        stepFaceWidth = width;
+    return stepFaceWidth;
 }
 
 void FaceTracker::updatePointerTarget(cv::Point2f meanMotion, int faceWidth)

@@ -99,6 +99,12 @@ public:
     cv::Point cursorPos{0, 0};
     int screenWidth = 0, screenHeight = 0;
     EwmaFilter stepXFilter, stepYFilter;
+    // The detector's widths of one face at one distance differ by up to a step of its scale
+    // pyramid (a tenth), and a step scaled by each would not bring the pointer back with the
+    // head: the width the step divides by follows only a larger change, a head that came
+    // nearer or went farther.
+    int stepFaceWidth = 0;
+    const int faceWidthJitterPercent = 15;
 
     // Smile.
     std::vector<std::vector<cv::Point2f>> landmarks;
@@ -155,6 +161,7 @@ public:
     void updateTrackers(cv::Mat& drawImage, const cv::Mat& trackImage);
     // FaceTracker.PointerMotion.cpp: the motion half of updateTrackers, and its step.
     void outputMotion();
+    int steadyFaceWidth();  // faceRect's width, unless it is within the jitter of the last one used
     void updatePointerTarget(cv::Point2f meanMotion, int faceWidth);
     // FaceTracker.SmileTriggers.cpp
     // What the smile tests read of the shared state, copied under sharedLock so that they

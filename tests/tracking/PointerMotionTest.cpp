@@ -217,6 +217,31 @@ TEST(PointerMotion, AccelerationCoefficientFromVelocitySlider)
 // The cursor mover runs on its own beat: a step made before it took the pointer to the
 // previous target goes on from that target instead of being lost; a pointer moved by
 // anything else is continued from where it is.
+// The detector's width of a still face jitters between passes; the steps of a move and of the
+// same move back must cancel, while a head that came nearer gets its smaller steps.
+TEST(PointerMotion, StepsFollowTheFaceWidthOnlyBeyondItsJitter)
+{
+    MotionEngine engine;
+    engine.tracker.ewmaAlpha = 1.0;
+    engine.platform.pointer = {960, 540};
+    const auto stepAt = [&](int width, float dx) {
+        engine.tracker.faceRect = {300, 200, width, width};
+        engine.tracker.motionMagnitude = 0;
+        engine.output(dx * 10, 0, 10);
+        engine.platform.pointer = {engine.tracker.targetX, engine.tracker.targetY};
+        return engine.tracker.stepX;
+    };
+    const int first = stepAt(136, 3);
+    for (int width : {130, 143, 120, 155})  // within 15 % of 136
+        EXPECT_EQ(stepAt(width, 3), first) << "width " << width;
+    for (int width : {143, 130, 136, 155, 120})
+        stepAt(width, -3);
+    EXPECT_EQ(engine.platform.pointer.x, 960) << "back where it started";
+
+    EXPECT_LT(stepAt(170, 3), first * 136 / 160) << "a face a quarter larger is nearer: smaller steps";
+    EXPECT_EQ(stepAt(165, 3), stepAt(170, 3)) << "and that width holds in turn";
+}
+
 TEST(PointerMotion, StepsBeforeTheMoverCaughtUpAddUp)
 {
     MotionEngine engine;
