@@ -214,9 +214,6 @@ TEST(PointerMotion, AccelerationCoefficientFromVelocitySlider)
 
 }  // namespace
 
-// The cursor mover runs on its own beat: a step made before it took the pointer to the
-// previous target goes on from that target instead of being lost; a pointer moved by
-// anything else is continued from where it is.
 // The detector's width of a still face jitters between passes; the steps of a move and of the
 // same move back must cancel, while a head that came nearer gets its smaller steps.
 TEST(PointerMotion, StepsFollowTheFaceWidthOnlyBeyondItsJitter)
@@ -228,7 +225,7 @@ TEST(PointerMotion, StepsFollowTheFaceWidthOnlyBeyondItsJitter)
         engine.tracker.faceRect = {300, 200, width, width};
         engine.tracker.motionMagnitude = 0;
         engine.output(dx * 10, 0, 10);
-        engine.platform.pointer = {engine.tracker.targetX, engine.tracker.targetY};
+        engine.platform.pointer = engine.tracker.pointerTarget;
         return engine.tracker.stepX;
     };
     const int first = stepAt(136, 3);
@@ -242,6 +239,9 @@ TEST(PointerMotion, StepsFollowTheFaceWidthOnlyBeyondItsJitter)
     EXPECT_EQ(stepAt(165, 3), stepAt(170, 3)) << "and that width holds in turn";
 }
 
+// The cursor mover runs on its own beat: a step made before it took the pointer to the
+// previous target goes on from that target instead of being lost; a pointer moved by
+// anything else is continued from where it is.
 TEST(PointerMotion, StepsBeforeTheMoverCaughtUpAddUp)
 {
     MotionEngine engine;
