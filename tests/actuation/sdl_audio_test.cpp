@@ -38,16 +38,32 @@ protected:
         std::ifstream file(output, std::ios::binary);
         return {std::istreambuf_iterator<char>(file), {}};
     }
-    // Waits until the device has written `wanted` back to back, or gives up after 10 s.
-    bool heard(const Bytes& wanted) const
+    // Waits until the device has written `first` and then `second`, both whole, with nothing
+    // but silence between them, or gives up after 10 s. Silence may come between: the device
+    // thread can take its next buffer between the two queue calls and pad it.
+    bool heard(const Bytes& first, const Bytes& second) const
     {
         for (int i = 0; i < 200; ++i) {
-            const Bytes bytes = played();
-            if (std::search(bytes.begin(), bytes.end(), wanted.begin(), wanted.end()) != bytes.end())
+            if (playedInARow(played(), first, second))
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;
+    }
+    static bool playedInARow(const Bytes& bytes, const Bytes& first, const Bytes& second)
+    {
+        for (auto at = bytes.begin();; ++at) {
+            at = std::search(at, bytes.end(), first.begin(), first.end());
+            if (at == bytes.end())
+                return false;
+            for (auto next = at + static_cast<std::ptrdiff_t>(first.size());; ++next) {
+                if (static_cast<std::size_t>(bytes.end() - next) >= second.size() &&
+                    std::equal(second.begin(), second.end(), next))
+                    return true;
+                if (next == bytes.end() || *next != 0)
+                    break;
+            }
+        }
     }
 };
 
@@ -62,13 +78,6 @@ Bytes tone(std::uint8_t seed, std::size_t samples)
     return pcm;
 }
 
-Bytes concat(const Bytes& a, const Bytes& b)
-{
-    Bytes both = a;
-    both.insert(both.end(), b.begin(), b.end());
-    return both;
-}
-
 TEST_F(DiskAudio, ASecondClipPlaysRightAfterTheFirst)
 {
     SdlAudio audio;
@@ -77,7 +86,7 @@ TEST_F(DiskAudio, ASecondClipPlaysRightAfterTheFirst)
     const Bytes second = tone(2, 3000);
     ASSERT_TRUE(audio.queue(first));
     ASSERT_TRUE(audio.queue(second));
-    EXPECT_TRUE(heard(concat(first, second)));
+    EXPECT_TRUE(heard(first, second));
 }
 
 TEST_F(DiskAudio, FormatsSdlCannotPlayAreRefused)
@@ -108,7 +117,7 @@ TEST_F(DiskAudio, ADoubleClickIsHeardAsTwoClicksInARow)
     dialog.clickType = ClickType::Double;
     dialog.doubleChosen = true;
     dialog.performClick();
-    EXPECT_TRUE(heard(concat(dialog.soundBuffer, dialog.soundBuffer)));
+    EXPECT_TRUE(heard(dialog.soundBuffer, dialog.soundBuffer));
 }
 
 // A sound card that is not there (ALSA card 99): no sound, and clicks go on silently.
