@@ -65,8 +65,7 @@ void FaceTracker::detectFaces()
             cv::equalizeHist(equalizeBuffer, equalizeBuffer);
         }
     }
-    patchWidth = faceRect.width / patchDivisor;
-    patchHeight = faceRect.height / patchDivisor;
+    setPatchSize(faceRect);
 }
 
 std::chrono::milliseconds FaceTracker::detectorSleep(int faceFrames, bool faceFound)

@@ -64,8 +64,7 @@ bool FaceTracker::rebuildPoints()
     justInitialised = true;
 
     trackBox = trackRegionFor(face, grayFrame.cols, grayFrame.rows);
-    patchWidth = face.width / patchDivisor;
-    patchHeight = face.height / patchDivisor;
+    setPatchSize(face);
 
     const cv::Mat trackImage = grayFrame(nearestRect(trackBox));
     for (int i = 0; i < static_cast<int>(corners.size()); ++i)
@@ -77,6 +76,16 @@ cv::Rect FaceTracker::movedFaceRect() const
 {
     const cv::Rect moved = faceRect + cv::Point(nearestEven(faceShift.x), nearestEven(faceShift.y));
     return keptInsideFrame(moved, grayFrame.cols, grayFrame.rows);
+}
+
+void FaceTracker::setPatchSize(const cv::Rect& face)
+{
+    const float width = static_cast<float>(face.width) / patchDivisor;
+    const float height = static_cast<float>(face.height) / patchDivisor;
+    const float side = std::max({width, height, 1.0f});
+    const float scale = std::max(std::clamp(largestPatch / side, smallestPatchShare, 1.0f), smallestPatch / side);
+    patchWidth = width * scale;
+    patchHeight = height * scale;
 }
 
 void FaceTracker::initPointTracker(int index, const cv::Mat& trackImage)
@@ -124,8 +133,7 @@ void FaceTracker::topUpPoints()
     // Existing boxes are compared by their centres, with the patch size they were made with.
     const auto centreX = static_cast<float>(patchWidth * 0.5 + trackBox.x);
     const auto centreY = static_cast<float>(patchHeight * 0.5 + trackBox.y);
-    patchWidth = face.width / patchDivisor;
-    patchHeight = face.height / patchDivisor;
+    setPatchSize(face);
     const auto half = static_cast<float>(minDistance * 0.5);
 
     const cv::Mat trackImage = grayFrame(nearestRect(trackBox));

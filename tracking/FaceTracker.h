@@ -64,7 +64,7 @@ public:
     // passes the face is where faceRect was, moved by this.
     cv::Point2f faceShift{0, 0};
     std::string statusText;
-    float patchWidth = 0;  // each point tracker's box, set by the detector from the face size
+    float patchWidth = 0;  // each point tracker's box, set from the face size (setPatchSize)
     float patchHeight = 0;
 
     // Written by the detector, read by the frame step.
@@ -79,6 +79,15 @@ public:
     std::vector<TrackedPoint> points;
     cv::Rect2d trackBox;
     const float patchDivisor = 2.0f;
+    // A tracker's box is half the face, within limits. Its work grows with its area: boxes half
+    // as wide as a large face cost the set several milliseconds a frame, while their reach
+    // (half the box) is far beyond a fast head's step. So boxes wider than largestPatch
+    // shrink, but keep at least smallestPatchShare of the face's half: with less of the face
+    // a box holds too little structure to follow on a smooth face. A box under smallestPatch
+    // fails its correlation test on camera noise from its first frames: small faces get that.
+    float largestPatch = 54.0f;
+    float smallestPatchShare = 0.8f;
+    float smallestPatch = 40.0f;
     double minDistance = 10.0;
     int maxCorners = 17;  // (int)(minCornersCount × 1.7)
     cv::TermCriteria subPixCriteria{0, 0, 0.0};
@@ -158,6 +167,7 @@ public:
     void addPointTracker(cv::Point2f point, const cv::Mat& trackImage);
     void topUpPoints();
     cv::Rect movedFaceRect() const;  // faceRect moved by faceShift, inside the frame
+    void setPatchSize(const cv::Rect& face);  // face / patchDivisor, within the limits above
     void updateTrackers(cv::Mat& drawImage, const cv::Mat& trackImage);
     // FaceTracker.PointerMotion.cpp: the motion half of updateTrackers, and its step.
     void outputMotion();

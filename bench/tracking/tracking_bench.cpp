@@ -118,7 +118,7 @@ void PointUpdate(benchmark::State& state)
     state.counters["patch_width"] = tracker.patchWidth;
     samples.report(state);
 }
-BENCHMARK(PointUpdate)->Arg(150)->Arg(220);
+BENCHMARK(PointUpdate)->Arg(150)->Arg(220)->Arg(300);
 
 void Motion(benchmark::State& state)
 {
@@ -176,7 +176,7 @@ void FrameStepWithoutSmile(benchmark::State& state)
     state.counters["rebuild_share"] = static_cast<double>(rebuilds) / static_cast<double>(state.iterations());
     samples.report(state);
 }
-BENCHMARK(FrameStepWithoutSmile)->Arg(150)->Arg(220)->Iterations(300);
+BENCHMARK(FrameStepWithoutSmile)->Arg(150)->Arg(220)->Arg(300)->Iterations(300);
 
 void DetectionPass(benchmark::State& state)
 {

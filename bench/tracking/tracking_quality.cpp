@@ -173,6 +173,7 @@ struct Tuning {
     std::optional<int> minCornersCount;
     std::optional<double> minDistRatio;
     int faceFrames = 5;
+    std::optional<float> largestPatch, smallestPatchShare, smallestPatch;
 };
 
 Outcome runCase(int face, int width, const Motion& motion, const Tuning& tuning)
@@ -195,6 +196,12 @@ Outcome runCase(int face, int width, const Motion& motion, const Tuning& tuning)
         tracker.minCornersCount = *tuning.minCornersCount;
     if (tuning.minDistRatio)
         tracker.minDistRatio = *tuning.minDistRatio;
+    if (tuning.largestPatch)
+        tracker.largestPatch = *tuning.largestPatch;
+    if (tuning.smallestPatch)
+        tracker.smallestPatch = *tuning.smallestPatch;
+    if (tuning.smallestPatchShare)
+        tracker.smallestPatchShare = *tuning.smallestPatchShare;
     engine.start(folder.pattern());
     // Sideways motions go right, so they start on the left part of the screen.
     const ScreenPoint start{motion.vertical ? tracker.screenWidth / 2 : tracker.screenWidth / 4, tracker.screenHeight / 2};
@@ -398,6 +405,12 @@ int main(int argc, char** argv)
             tuning.minCornersCount = std::stoi(argv[++i]);
         } else if (std::strcmp(argv[i], "--min-dist-ratio") == 0 && hasValue) {
             tuning.minDistRatio = std::stod(argv[++i]);
+        } else if (std::strcmp(argv[i], "--largest-patch") == 0 && hasValue) {
+            tuning.largestPatch = std::stof(argv[++i]);
+        } else if (std::strcmp(argv[i], "--smallest-patch") == 0 && hasValue) {
+            tuning.smallestPatch = std::stof(argv[++i]);
+        } else if (std::strcmp(argv[i], "--smallest-patch-share") == 0 && hasValue) {
+            tuning.smallestPatchShare = std::stof(argv[++i]);
         } else if (std::strcmp(argv[i], "--face-frames") == 0 && hasValue) {
             tuning.faceFrames = std::stoi(argv[++i]);
         } else if (std::strcmp(argv[i], "--plot") == 0 && hasValue) {

@@ -46,8 +46,13 @@ TEST(FaceDetector, FaceGivesItsFeatureRegionAndIdleIndicator)
     EXPECT_TRUE(engine.tracker.faceEverDetected);
     EXPECT_EQ(engine.tracker.statusText, "");
     EXPECT_EQ(engine.tracker.faceRect, featureRegionOf(face));
-    EXPECT_FLOAT_EQ(engine.tracker.patchWidth, engine.tracker.faceRect.width / 2.0f);
-    EXPECT_FLOAT_EQ(engine.tracker.patchHeight, engine.tracker.faceRect.height / 2.0f);
+    // The patch comes from the new region: the face's half, shrunk (a 220-px face's half is
+    // wider than the largest box) with its proportions kept.
+    const float half = engine.tracker.faceRect.width / 2.0f;
+    EXPECT_LT(engine.tracker.patchWidth, half);
+    EXPECT_GE(engine.tracker.patchWidth, half * engine.tracker.smallestPatchShare);
+    EXPECT_FLOAT_EQ(engine.tracker.patchWidth * engine.tracker.faceRect.height,
+                    engine.tracker.patchHeight * engine.tracker.faceRect.width);
     // A webcam-sized face in the middle of the frame.
     EXPECT_NEAR(face.x + face.width / 2, 320, 30);
     EXPECT_GT(face.width, 150);
@@ -75,8 +80,9 @@ TEST(FaceDetector, NoFaceCarriesTheRegionAlongAndShowsTheStatus)
     EXPECT_EQ(engine.tracker.previousFaces, std::vector<cv::Rect>{cv::Rect(100, 100, 200, 200)});
     EXPECT_EQ(engine.tracker.statusText, "Face not detected");
     EXPECT_EQ(engine.tracker.faceRect, cv::Rect(304, 198, 100, 110));
-    EXPECT_FLOAT_EQ(engine.tracker.patchWidth, 50.0f);
-    EXPECT_FLOAT_EQ(engine.tracker.patchHeight, 55.0f);
+    // Half the carried region, 50 × 55, brought to the largest box.
+    EXPECT_FLOAT_EQ(engine.tracker.patchWidth, 50.0f * 54.0f / 55.0f);
+    EXPECT_FLOAT_EQ(engine.tracker.patchHeight, 54.0f);
 
     engine.platform.runPosted();
     EXPECT_EQ(engine.mouseDialog.progressState, static_cast<int>(ProgressState::NoFace));

@@ -292,6 +292,26 @@ struct TopUpEngine : PointEngine {
 
 bool near(cv::Point2f a, cv::Point b) { return std::abs(a.x - b.x) <= 5 && std::abs(a.y - b.y) <= 5; }
 
+TEST(FeaturePoints, PatchIsHalfTheFaceWithinItsLimits)
+{
+    struct Case {
+        cv::Rect face;
+        float width, height;
+    };
+    // Largest box 54, smallest share 0.8 of the face's half, smallest box 40; the proportions
+    // are the face's.
+    for (const Case& c : {Case{{0, 0, 72, 80}, 36, 40}, Case{{0, 0, 108, 108}, 54, 54},
+                          Case{{0, 0, 120, 120}, 54, 54}, Case{{0, 0, 150, 120}, 60, 48},
+                          Case{{0, 0, 200, 200}, 80, 80}, Case{{0, 0, 120, 150}, 48, 60},
+                          Case{{0, 0, 60, 60}, 40, 40}, Case{{0, 0, 60, 70}, 240.0f / 7, 40},
+                          Case{{5, 7, 0, 0}, 0, 0}}) {
+        PointEngine engine;
+        engine.tracker.setPatchSize(c.face);
+        EXPECT_FLOAT_EQ(engine.tracker.patchWidth, c.width) << c.face;
+        EXPECT_FLOAT_EQ(engine.tracker.patchHeight, c.height) << c.face;
+    }
+}
+
 TEST(FeaturePoints, TopUpAddsFreshPointsAwayFromExistingOnes)
 {
     // minDistance = 200 / 4 = 50: an existing point hides corners within 25 pixels on both axes.
@@ -307,8 +327,9 @@ TEST(FeaturePoints, TopUpAddsFreshPointsAwayFromExistingOnes)
         EXPECT_FALSE(near(point, squares[0]));
     EXPECT_TRUE(near(added[0], squares[1]) || near(added[1], squares[1]));
     EXPECT_TRUE(near(added[0], squares[2]) || near(added[1], squares[2]));
-    EXPECT_FLOAT_EQ(engine.tracker.patchWidth, 100.0f);
-    EXPECT_FLOAT_EQ(engine.tracker.patchHeight, 80.0f);
+    // The face's half, 100 × 80, shrunk as far as a box may: to 0.8 of it.
+    EXPECT_FLOAT_EQ(engine.tracker.patchWidth, 80.0f);
+    EXPECT_FLOAT_EQ(engine.tracker.patchHeight, 64.0f);
     for (const cv::Point2f& point : added)
         EXPECT_EQ(engine.tracker.colorFrame.at<cv::Vec3b>(nearestPoint(point)), cv::Vec3b(0, 79, 241))
             << "new-point mark";
