@@ -257,7 +257,7 @@ void write(const Figures& f, std::ostream& out)
         << "| frame-to-pointer latency, median | | " << format(percentile(f.latencies, 0.5), " ms") << " |\n"
         << "| frame-to-pointer latency, p95 | ≤ 50 ms | " << format(percentile(f.latencies, 0.95), " ms")
         << " (" << f.latencies.size() << " head jumps, " << f.latencyMissed << " without pointer motion) |\n"
-        << "| CPU, face in view, dwell clicking | ≤ 25 % of one core | " << format(f.cpuDwell, " %") << " at "
+        << "| CPU, face in view, dwell clicking | ≤ 20 % of one core | " << format(f.cpuDwell, " %") << " at "
         << format(f.fpsDwell, " frames/s") << " |\n"
         << "| CPU, face in view, geometric smile | ≤ 25 % of one core | " << format(f.cpuSmile, " %") << " at "
         << format(f.fpsSmile, " frames/s") << " |\n"

@@ -168,7 +168,7 @@ std::vector<cv::Mat> cameraFrames(const facesim::Simulator& simulator, std::vect
 
 double distance(ScreenPoint a, ScreenPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
-// Options to try other values of the settings that shape the point set.
+// Options to try other values of the settings and limits that shape the point set.
 struct Tuning {
     std::optional<int> minCornersCount;
     std::optional<double> minDistRatio;
@@ -419,8 +419,10 @@ int main(int argc, char** argv)
         } else {
             std::fprintf(stderr,
                          "usage: %s [--faces 0,1,..] [--widths 100,150,..] [--motions still,slow,moderate,fast,circle,nods] "
-                         "[--plot DIR] [--min-corners N] [--min-dist-ratio R] [--face-frames N]\n"
+                         "[--plot DIR] [--min-corners N] [--min-dist-ratio R] [--face-frames N] [--largest-patch PX] "
+                         "[--smallest-patch-share S] [--smallest-patch PX]\n"
                          "  --min-corners, --min-dist-ratio, --face-frames: other values of those settings\n"
+                         "  --largest-patch, --smallest-patch-share, --smallest-patch: other limits of a tracker's box\n"
                          "  --plot DIR: a PNG of each case's path and a CSV of its frames\n",
                          argv[0]);
             return 2;
