@@ -47,28 +47,34 @@ void refineCorners(const cv::Mat& gray, std::vector<cv::Point2f>& corners, const
 
 }  // namespace
 
-bool FaceTracker::rebuildPoints()
+cv::Rect FaceTracker::searchCorners(int count, double quality)
 {
     const cv::Rect face = movedFaceRect();
-    const cv::Mat mask = faceMask(grayFrame, face);
     minDistance = face.width / minDistRatio;
     corners.clear();
-    cv::goodFeaturesToTrack(grayFrame, corners, maxCorners, 0.001, minDistance, mask, 3, 3, false, 0.04);
+    cv::goodFeaturesToTrack(grayFrame, corners, count, quality, minDistance, faceMask(grayFrame, face), 3, 3, false,
+                            0.04);
+    return face;
+}
+
+bool FaceTracker::rebuildPoints()
+{
+    const cv::Rect face = searchCorners(maxCorners, 0.001);
     // Too few: try again on the next frame; the old points stay, not updated.
     if (static_cast<int>(corners.size()) < minCornersCount)
         return false;
     refineCorners(grayFrame, corners, subPixCriteria);
 
     contributingCount = static_cast<int>(corners.size());
-    points.assign(corners.size(), TrackedPoint{});
     justInitialised = true;
 
     trackBox = trackRegionFor(face, grayFrame.cols, grayFrame.rows);
     setPatchSize(face);
 
     const cv::Mat trackImage = grayFrame(nearestRect(trackBox));
-    for (int i = 0; i < static_cast<int>(corners.size()); ++i)
-        initPointTracker(i, trackImage);
+    points.clear();
+    for (const cv::Point2f& corner : corners)
+        points.push_back(newPoint(corner, trackImage));
     return true;
 }
 
@@ -88,44 +94,25 @@ void FaceTracker::setPatchSize(const cv::Rect& face)
     patchHeight = height * scale;
 }
 
-void FaceTracker::initPointTracker(int index, const cv::Mat& trackImage)
+TrackedPoint FaceTracker::newPoint(cv::Point2f framePoint, const cv::Mat& trackImage) const
 {
-    cv::Point2f& corner = corners[index];
-    corner = {static_cast<float>(corner.x - trackBox.x), static_cast<float>(corner.y - trackBox.y)};
+    const auto x = static_cast<float>(framePoint.x - trackBox.x);
+    const auto y = static_cast<float>(framePoint.y - trackBox.y);
 
-    TrackedPoint& point = points[index];
+    TrackedPoint point;
     point.tracker = cv::legacy::TrackerMOSSE::create();
-    point.box = cv::Rect2d(corner.x - patchWidth * 0.5f, corner.y - patchHeight * 0.5f, patchWidth, patchHeight);
+    point.box = cv::Rect2d(x - patchWidth * 0.5f, y - patchHeight * 0.5f, patchWidth, patchHeight);
+    point.tracker->init(trackImage, point.box);
+    point.x = point.prevX = x;
+    point.y = point.prevY = y;
     point.newborn = true;
     point.fresh = true;
-    point.x = point.prevX = corner.x;
-    point.y = point.prevY = corner.y;
-    point.tracker->init(trackImage, point.box);
-}
-
-void FaceTracker::addPointTracker(cv::Point2f point, const cv::Mat& trackImage)
-{
-    const auto x = static_cast<float>(point.x - trackBox.x);
-    const auto y = static_cast<float>(point.y - trackBox.y);
-
-    TrackedPoint added;
-    added.tracker = cv::legacy::TrackerMOSSE::create();
-    added.box = cv::Rect2d(x - patchWidth * 0.5f, y - patchHeight * 0.5f, patchWidth, patchHeight);
-    added.tracker->init(trackImage, added.box);
-    added.x = added.prevX = x;
-    added.y = added.prevY = y;
-    added.newborn = true;
-    added.fresh = true;
-    points.push_back(added);
+    return point;
 }
 
 void FaceTracker::topUpPoints()
 {
-    const cv::Rect face = movedFaceRect();
-    const cv::Mat mask = faceMask(grayFrame, face);
-    minDistance = face.width / minDistRatio;
-    corners.clear();
-    cv::goodFeaturesToTrack(grayFrame, corners, minCornersCount, 0.01, minDistance, mask, 3, 3, false, 0.04);
+    const cv::Rect face = searchCorners(minCornersCount, 0.01);
     if (corners.empty())
         return;
     refineCorners(grayFrame, corners, subPixCriteria);
@@ -154,7 +141,7 @@ void FaceTracker::topUpPoints()
         }
         if (nearExisting)
             continue;
-        addPointTracker(corner, trackImage);
+        points.push_back(newPoint(corner, trackImage));
         if (showVideoFlag)
             cv::circle(colorFrame, nearestPoint(corner), 3, overlay::orange, -1, cv::LINE_8);
         if (++added > 2)

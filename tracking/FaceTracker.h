@@ -163,8 +163,10 @@ public:
     static std::chrono::milliseconds detectorSleep(int faceFrames, bool faceFound);
     // FaceTracker.FeaturePoints.cpp
     bool rebuildPoints();  // false: too few corners, needReinit stays set
-    void initPointTracker(int index, const cv::Mat& trackImage);
-    void addPointTracker(cv::Point2f point, const cv::Mat& trackImage);
+    // Corners of the face region moved by faceShift (the region is returned), minDistance apart.
+    cv::Rect searchCorners(int count, double quality);
+    // A point at a frame position, its tracker initialised on trackImage (trackBox's pixels).
+    TrackedPoint newPoint(cv::Point2f framePoint, const cv::Mat& trackImage) const;
     void topUpPoints();
     cv::Rect movedFaceRect() const;  // faceRect moved by faceShift, inside the frame
     void setPatchSize(const cv::Rect& face);  // face / patchDivisor, within the limits above
