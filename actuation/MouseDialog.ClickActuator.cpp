@@ -5,7 +5,7 @@ constexpr MouseInput leftDown{.button = MouseButtonEvent::LeftPress};
 constexpr MouseInput leftUp{.button = MouseButtonEvent::LeftRelease};
 constexpr MouseInput rightDown{.button = MouseButtonEvent::RightPress};
 constexpr MouseInput rightUp{.button = MouseButtonEvent::RightRelease};
-}
+}  // namespace
 
 void MouseDialog::performClick()
 {

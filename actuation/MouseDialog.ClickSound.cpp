@@ -38,7 +38,7 @@ bool readAt(std::istream& file, std::uint64_t position, void* into, std::size_t 
 {
     return seekTo(file, position) && file.read(static_cast<char*>(into), static_cast<std::streamsize>(size));
 }
-}
+}  // namespace
 
 void MouseDialog::loadClickSound()
 {

@@ -4,11 +4,11 @@
 
 namespace {
 // Label symbols, UTF-8.
-const std::string neutralFace = "\xF0\x9F\x98\x90";         // U+1F610
-const std::string slightlySmilingFace = "\xF0\x9F\x99\x82"; // U+1F642
-const std::string circledOne = "\xE2\x91\xA0";              // U+2460
-const std::string circledTwo = "\xE2\x91\xA1";              // U+2461
-const std::string crossMark = "\xE2\x9D\x8C";               // U+274C
+const std::string neutralFace = "\xF0\x9F\x98\x90";          // U+1F610
+const std::string slightlySmilingFace = "\xF0\x9F\x99\x82";  // U+1F642
+const std::string circledOne = "\xE2\x91\xA0";               // U+2460
+const std::string circledTwo = "\xE2\x91\xA1";               // U+2461
+const std::string crossMark = "\xE2\x9D\x8C";                // U+274C
 
 struct StateLook {
     const std::string& text;
@@ -36,7 +36,7 @@ double readTimer(std::int64_t now, std::int64_t start, bool running)
         return 0.0;
     return static_cast<double>((now - start) / 10000) / 1000.0;
 }
-}
+}  // namespace
 
 void MouseDialog::computeWindowEnds()
 {

@@ -49,7 +49,7 @@ public:
     void updateProgress(double value, bool dwellMode, bool quickMode);
     void enterState(ProgressState state, const std::string& text, int colourIndex);
     void showIdle();
-    void showNoFace();  // the detector's "no face" look: empty label, colour 0, full disc
+    void showNoFace();         // the detector's "no face" look: empty label, colour 0, full disc
     void computeWindowEnds();  // singleEnd, doubleEnd, singleLimit, doubleLimit
     void redraw();             // repaints the follower window with the current look
     // MouseDialog.ClickSound.cpp

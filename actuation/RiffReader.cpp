@@ -41,4 +41,4 @@ Chunk findChunk(std::istream& file, std::uint32_t id)
     }
 }
 
-}
+}  // namespace riff

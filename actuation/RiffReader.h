@@ -33,4 +33,4 @@ Chunk findChunk(std::istream& file, std::uint32_t id);
 // Reads a little-endian 32-bit value; false at the end of the file.
 bool readUint32(std::istream& file, std::uint32_t& value);
 
-}
+}  // namespace riff

@@ -5,10 +5,31 @@
 
 namespace {
 constexpr std::array<const char*, ButtonImages::count> names = {
-    "single_idle", "double_idle", "right_idle", "single_active", "double_active", "right_active",
-    "drag_idle", "drag_active", "geometric_idle", "geometric_active", "classifier_idle", "classifier_active",
-    "dwell_idle", "dwell_active", "quick_click", "timed_click", "exit", "options", "play", "pause",
-    "keyboard", "preview_shown", "preview_hidden", "web_page", "logo",
+    "single_idle",
+    "double_idle",
+    "right_idle",
+    "single_active",
+    "double_active",
+    "right_active",
+    "drag_idle",
+    "drag_active",
+    "geometric_idle",
+    "geometric_active",
+    "classifier_idle",
+    "classifier_active",
+    "dwell_idle",
+    "dwell_active",
+    "quick_click",
+    "timed_click",
+    "exit",
+    "options",
+    "play",
+    "pause",
+    "keyboard",
+    "preview_shown",
+    "preview_hidden",
+    "web_page",
+    "logo",
 };
 }
 

@@ -9,10 +9,31 @@
 #include <optional>
 
 enum class ButtonImage {
-    SingleIdle, DoubleIdle, RightIdle, SingleActive, DoubleActive, RightActive,
-    DragIdle, DragActive, GeometricIdle, GeometricActive, ClassifierIdle, ClassifierActive,
-    DwellIdle, DwellActive, QuickClick, TimedClick, Exit, Options, Play, Pause,
-    Keyboard, PreviewShown, PreviewHidden, WebPage, Logo,
+    SingleIdle,
+    DoubleIdle,
+    RightIdle,
+    SingleActive,
+    DoubleActive,
+    RightActive,
+    DragIdle,
+    DragActive,
+    GeometricIdle,
+    GeometricActive,
+    ClassifierIdle,
+    ClassifierActive,
+    DwellIdle,
+    DwellActive,
+    QuickClick,
+    TimedClick,
+    Exit,
+    Options,
+    Play,
+    Pause,
+    Keyboard,
+    PreviewShown,
+    PreviewHidden,
+    WebPage,
+    Logo,
 };
 
 class ButtonImages {

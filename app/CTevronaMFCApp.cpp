@@ -61,7 +61,9 @@ int CTevronaMFCApp::run(int argc, char** argv)
 
     platform.messageOwner = mainWindow.get();
     platform.previewSink = [window = mainWindow.get()](const cv::Mat& bgr) { window->showPreviewFrame(bgr); };
-    platform.previewResize = [window = mainWindow.get()](int width, int height) { window->resizePreview(width, height); };
+    platform.previewResize = [window = mainWindow.get()](int width, int height) {
+        window->resizePreview(width, height);
+    };
     platform.previewDestroy = [window = mainWindow.get()] { window->destroyPreview(); };
 
     {

@@ -39,18 +39,13 @@ void CTevronaMFCDlg::handleMessage(unsigned message, std::uintptr_t wParam)
             }
         }
         break;
-    case WM_APP_DRAG_MAIN_WINDOW:
-        dragWindow(this);
-        break;
+    case WM_APP_DRAG_MAIN_WINDOW: dragWindow(this); break;
     case WM_APP_DRAG_OPTIONS_WINDOW:
         if (optionsWindow)
             dragWindow(optionsWindow.get());
         break;
-    case WM_APP_SYNTHETIC_INPUT:
-        faceTracker->syntheticInputSeen = true;
-        break;
-    default:
-        break;
+    case WM_APP_SYNTHETIC_INPUT: faceTracker->syntheticInputSeen = true; break;
+    default: break;
     }
 }
 

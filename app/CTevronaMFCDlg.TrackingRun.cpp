@@ -11,8 +11,7 @@
 #include <QPushButton>
 
 namespace {
-constexpr const char* cameraBusyText =
-    "The webcam is in use by another program. Close that program, then press Start";
+constexpr const char* cameraBusyText = "The webcam is in use by another program. Close that program, then press Start";
 // Long enough for a webcam to open and show its first picture.
 constexpr auto cameraOpenLimit = std::chrono::seconds(5);
 
@@ -136,7 +135,8 @@ void CTevronaMFCDlg::startWorkers()
 {
     MouseDialog* mover = mouseDialog;
     FaceTracker* tracker = faceTracker;
-    cursorMoverThread = std::thread([mover, tracker, &flag = leftButtonFlag] { mover->runCursorMover(*tracker, flag); });
+    cursorMoverThread =
+        std::thread([mover, tracker, &flag = leftButtonFlag] { mover->runCursorMover(*tracker, flag); });
     faceDetectorThread = std::thread([tracker, &frames = faceFrames] { tracker->runFaceDetector(frames); });
 }
 

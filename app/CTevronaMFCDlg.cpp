@@ -31,7 +31,7 @@ int dluY(int units) { return units * 16 / 8; }
 
 struct ToolbarSlot {
     ToolbarButton id;
-    int x;             // dialog units; all buttons are 30 × 27 at y 0
+    int x;  // dialog units; all buttons are 30 × 27 at y 0
     void (CTevronaMFCDlg::*command)();
     const char* name;  // English name and tip; languages.xml has the others
     const char* tip;
@@ -44,36 +44,25 @@ constexpr ToolbarSlot toolbar[] = {
      "Click by smiling, recognised from the shape of the mouth"},
     {ToolbarButton::ClassifierSmile, 58, &CTevronaMFCDlg::OnAiSmile, "Smile (classifier)",
      "Click by smiling, recognised by the smile classifier"},
-    {ToolbarButton::Dwell, 87, &CTevronaMFCDlg::OnDwell, "Dwell",
-     "Click by holding your head still"},
-    {ToolbarButton::SingleClick, 116, &CTevronaMFCDlg::OnSingleClick, "Single click",
-     "Clicks are single left clicks"},
-    {ToolbarButton::DoubleClick, 145, &CTevronaMFCDlg::OnDoubleClick, "Double click",
-     "Clicks are double left clicks"},
-    {ToolbarButton::RightClick, 174, &CTevronaMFCDlg::OnRightClick, "Right click",
-     "The next click is a right click"},
+    {ToolbarButton::Dwell, 87, &CTevronaMFCDlg::OnDwell, "Dwell", "Click by holding your head still"},
+    {ToolbarButton::SingleClick, 116, &CTevronaMFCDlg::OnSingleClick, "Single click", "Clicks are single left clicks"},
+    {ToolbarButton::DoubleClick, 145, &CTevronaMFCDlg::OnDoubleClick, "Double click", "Clicks are double left clicks"},
+    {ToolbarButton::RightClick, 174, &CTevronaMFCDlg::OnRightClick, "Right click", "The next click is a right click"},
     {ToolbarButton::Drag, 203, &CTevronaMFCDlg::OnDragClick, "Drag",
      "The next two clicks press the button and release it"},
-    {ToolbarButton::QuickClick, 232, &CTevronaMFCDlg::OnQuickClick, "Quick click",
-     "Switch quick clicks on or off"},
-    {ToolbarButton::Options, 261, &CTevronaMFCDlg::OnOptions, "Options",
-     "Open or hide the options window"},
-    {ToolbarButton::Keyboard, 290, &CTevronaMFCDlg::OnKeyboard, "On-screen keyboard",
-     "Start the on-screen keyboard"},
-    {ToolbarButton::Preview, 319, &CTevronaMFCDlg::OnTogglePreview, "Preview",
-     "Hide or show the camera preview"},
-    {ToolbarButton::UserGuide, 356, &CTevronaMFCDlg::OnWebPage, "User guide",
-     "Open the user guide"},
-    {ToolbarButton::Exit, 393, &CTevronaMFCDlg::OnExit, "Exit",
-     "Save the settings and end Tevrona"},
+    {ToolbarButton::QuickClick, 232, &CTevronaMFCDlg::OnQuickClick, "Quick click", "Switch quick clicks on or off"},
+    {ToolbarButton::Options, 261, &CTevronaMFCDlg::OnOptions, "Options", "Open or hide the options window"},
+    {ToolbarButton::Keyboard, 290, &CTevronaMFCDlg::OnKeyboard, "On-screen keyboard", "Start the on-screen keyboard"},
+    {ToolbarButton::Preview, 319, &CTevronaMFCDlg::OnTogglePreview, "Preview", "Hide or show the camera preview"},
+    {ToolbarButton::UserGuide, 356, &CTevronaMFCDlg::OnWebPage, "User guide", "Open the user guide"},
+    {ToolbarButton::Exit, 393, &CTevronaMFCDlg::OnExit, "Exit", "Save the settings and end Tevrona"},
 };
 static_assert(std::size(toolbar) == LanguageTable::toolbarButtonCount);
-}
+}  // namespace
 
 CTevronaMFCDlg::CTevronaMFCDlg(Platform& platform)
-    : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
-                           | Qt::WindowStaysOnTopHint),
+    : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                           | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
       platform(platform), previewAspect(std::bit_cast<float>(0x3FE6DDADu))
 {
     setWindowTitle(QStringLiteral("Tevrona"));
@@ -228,7 +217,8 @@ void CTevronaMFCDlg::showSettingImages()
 void CTevronaMFCDlg::loadModels()
 {
     FaceTracker& tracker = *faceTracker;
-    tracker.faceCascadeLoaded = loadCascade(tracker.faceCascade, files.cascadeFolder + "haarcascade_frontalface_alt2.xml");
+    tracker.faceCascadeLoaded =
+        loadCascade(tracker.faceCascade, files.cascadeFolder + "haarcascade_frontalface_alt2.xml");
     if (!tracker.faceCascadeLoaded) {
         platform.messageBox("Please, add haarcascade_frontalface_alt2.xml file to the programm folder");
         return;
@@ -242,7 +232,8 @@ void CTevronaMFCDlg::loadModels()
     // whatever needs the model (the Start command) waits for it.
     landmarkModelLoad = std::async(std::launch::async, loadLandmarkModel, files.dataFolder + "lbfmodel.yaml");
     // Runs only if the window still exists.
-    QMetaObject::invokeMethod(this, [this] { finishLandmarkModelLoad(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { finishLandmarkModelLoad(); }, Qt::QueuedConnection);
 }
 
 void CTevronaMFCDlg::finishLandmarkModelLoad()
@@ -270,9 +261,10 @@ void CTevronaMFCDlg::layOutPreview()
     previewHeight = static_cast<float>(clientRect.height() - toolbarHeight);
     previewTop = static_cast<float>(clientRect.top() + toolbarHeight);
     previewWidth = previewHeight * previewAspect;
-    previewLeft = (static_cast<float>(clientRect.width()) - previewWidth) * 0.5f + static_cast<float>(clientRect.left());
-    preview->setGeometry(static_cast<int>(previewLeft), static_cast<int>(previewTop),
-                         static_cast<int>(previewWidth), static_cast<int>(previewHeight));
+    previewLeft =
+        (static_cast<float>(clientRect.width()) - previewWidth) * 0.5f + static_cast<float>(clientRect.left());
+    preview->setGeometry(static_cast<int>(previewLeft), static_cast<int>(previewTop), static_cast<int>(previewWidth),
+                         static_cast<int>(previewHeight));
     preview->repaint();
     if (faceTracker->previewCreated)
         platform.resizePreview(static_cast<int>(previewWidth), static_cast<int>(previewHeight));
@@ -322,11 +314,8 @@ void CTevronaMFCDlg::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Escape:
     case Qt::Key_Enter:
-    case Qt::Key_Return:
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
+    case Qt::Key_Return: event->accept(); return;
+    default: QDialog::keyPressEvent(event);
     }
 }
 

@@ -51,7 +51,7 @@ public:
     int countdownTicks = 0;
     QString countdownPrefix = QStringLiteral("Autostart ");
     bool firstStartPending = true;
-    std::optional<std::string> cameraSource;  // --camera; the sweep when absent
+    std::optional<std::string> cameraSource;     // --camera; the sweep when absent
     std::unique_ptr<OptionsDlg> optionsWindow;   // created by the first Options press
     std::unique_ptr<OptionBridge> optionBridge;  // hands the options window's changes to the live values
 

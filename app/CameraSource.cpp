@@ -22,8 +22,8 @@ std::optional<std::string> cameraArgument(int argc, char** argv)
 
 bool openCameraSource(cv::VideoCapture& camera, const std::string& source)
 {
-    const bool isIndex = !source.empty()
-        && std::all_of(source.begin(), source.end(), [](unsigned char c) { return std::isdigit(c); });
+    const bool isIndex =
+        !source.empty() && std::all_of(source.begin(), source.end(), [](unsigned char c) { return std::isdigit(c); });
     if (isIndex && source.size() < 6)
         camera.open(std::stoi(source), cv::CAP_ANY);
     else

@@ -24,7 +24,8 @@ OptionsPlacement placeOptionsWindow(const QRect& mainFrame, const QRect& toolbar
         if (!QRect(place, options).intersects(toolbar))
             return {place};
     }
-    const int mainTop = std::max(available.top(), available.top() + available.height() - options.height() - toolbar.height());
+    const int mainTop =
+        std::max(available.top(), available.top() + available.height() - options.height() - toolbar.height());
     const int shift = mainTop - mainFrame.y();
     return {QPoint(inside(below, options, available).x(), below.y() + shift), QPoint(mainFrame.x(), mainTop)};
 }

@@ -8,8 +8,8 @@
 #include <optional>
 
 struct OptionsPlacement {
-    QPoint options;             // the options window's frame
-    std::optional<QPoint> main; // the main window's frame, when it has to move up to make room
+    QPoint options;              // the options window's frame
+    std::optional<QPoint> main;  // the main window's frame, when it has to move up to make room
 };
 
 // mainFrame and toolbar (the main window's caption and toolbar strip) in screen coordinates;
@@ -18,4 +18,5 @@ struct OptionsPlacement {
 // other side, then under the toolbar, then above the main window, each moved inside the
 // free area; the first that leaves the toolbar uncovered wins. On a screen too small for
 // any of them, the main window moves up so that the options window fits under its toolbar.
-OptionsPlacement placeOptionsWindow(const QRect& mainFrame, const QRect& toolbar, QSize options, const QRect& available);
+OptionsPlacement placeOptionsWindow(const QRect& mainFrame, const QRect& toolbar, QSize options,
+                                    const QRect& available);

@@ -4,10 +4,7 @@
 
 #include <opencv2/imgproc.hpp>
 
-PreviewView::PreviewView(QWidget* parent) : QWidget(parent)
-{
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
+PreviewView::PreviewView(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
 
 void PreviewView::showFrame(const cv::Mat& bgr)
 {

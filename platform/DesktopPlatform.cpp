@@ -23,8 +23,7 @@
 DesktopPlatform::DesktopPlatform()
     : pointer(std::make_unique<X11Pointer>()), audio(std::make_unique<SdlAudio>()),
       follower(std::make_unique<FollowerWidget>())
-{
-}
+{}
 
 DesktopPlatform::~DesktopPlatform() = default;
 
@@ -147,13 +146,16 @@ void DesktopPlatform::setFollowerVisible(bool visible)
 void DesktopPlatform::moveFollower(int x, int y)
 {
     FollowerWidget* widget = follower.get();
-    QMetaObject::invokeMethod(widget, [widget, x, y] {
-        // The pointer is in X's device pixels; Qt places windows in its own, scaled ones.
-        const double ratio = widget->devicePixelRatioF();
-        widget->move(static_cast<int>(std::lround(x / ratio)), static_cast<int>(std::lround(y / ratio)));
-        if (widget->isVisible())
-            widget->raise();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        widget,
+        [widget, x, y] {
+            // The pointer is in X's device pixels; Qt places windows in its own, scaled ones.
+            const double ratio = widget->devicePixelRatioF();
+            widget->move(static_cast<int>(std::lround(x / ratio)), static_cast<int>(std::lround(y / ratio)));
+            if (widget->isVisible())
+                widget->raise();
+        },
+        Qt::QueuedConnection);
 }
 
 void DesktopPlatform::paintFollower(const FollowerLook& look) { follower->show(look); }
@@ -166,7 +168,4 @@ bool DesktopPlatform::launchProgram(const std::string& path)
     return QProcess::startDetached(QString::fromStdString(path), {});
 }
 
-void DesktopPlatform::openUrl(const std::string& url)
-{
-    QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
-}
+void DesktopPlatform::openUrl(const std::string& url) { QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); }

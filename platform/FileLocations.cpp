@@ -9,7 +9,7 @@ namespace fs = std::filesystem;
 
 namespace {
 std::string withSlash(const fs::path& folder) { return folder.lexically_normal().string() + "/"; }
-}
+}  // namespace
 
 FileLocations locateFiles(const std::string& executablePath)
 {

@@ -7,8 +7,8 @@
 #include <cmath>
 
 FollowerWidget::FollowerWidget()
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                           | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus),
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput
+                           | Qt::WindowDoesNotAcceptFocus),
       label(new QLabel(this))
 {
     setAttribute(Qt::WA_ShowWithoutActivating);

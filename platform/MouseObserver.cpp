@@ -72,9 +72,7 @@ void MouseObserver::readEvents()
         activity.injected = xtestDevices.count(raw->sourceid) > 0;
         bool known = true;
         switch (cookie->evtype) {
-        case XI_RawMotion:
-            activity.kind = MouseActivity::Kind::Move;
-            break;
+        case XI_RawMotion: activity.kind = MouseActivity::Kind::Move; break;
         case XI_RawButtonPress:
         case XI_RawButtonRelease: {
             const bool press = cookie->evtype == XI_RawButtonPress;
@@ -84,8 +82,7 @@ void MouseObserver::readEvents()
                 activity.kind = MouseActivity::Kind::OtherButton;
             break;
         }
-        default:
-            known = false;
+        default: known = false;
         }
         XFreeEventData(display, cookie);
         if (known)

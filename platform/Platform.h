@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
-namespace cv { class Mat; }
+namespace cv {
+class Mat;
+}
 
 struct ScreenPoint {
     int x = 0;
@@ -53,12 +55,12 @@ struct AudioFormat {
 
 // What the follower window shows: a disc of one colour with a sector cut away.
 struct FollowerLook {
-    std::uint32_t rgb = 0;      // 0xRRGGBB of the brush and pen
-    float diameter = 70.0f;     // window size in pixels
-    float pieEndX = 70.0f;      // end point of the pie's arc (its start is 3 o'clock)
+    std::uint32_t rgb = 0;   // 0xRRGGBB of the brush and pen
+    float diameter = 70.0f;  // window size in pixels
+    float pieEndX = 70.0f;   // end point of the pie's arc (its start is 3 o'clock)
     float pieEndY = 35.0f;
-    bool fullDisc = true;       // draw the whole disc (Idle, NoFace)
-    std::string label;          // UTF-8 text of the label control (emoji or digits)
+    bool fullDisc = true;  // draw the whole disc (Idle, NoFace)
+    std::string label;     // UTF-8 text of the label control (emoji or digits)
 };
 
 class Platform {

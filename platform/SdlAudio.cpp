@@ -20,7 +20,7 @@ SDL_AudioFormat sdlFormat(const AudioFormat& format)
     default: return 0;
     }
 }
-}
+}  // namespace
 
 SdlAudio::~SdlAudio()
 {

@@ -44,8 +44,7 @@ SessionEnd::SessionEnd(std::function<void(Ending)> end) : end(std::move(end))
         notifier = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
         QObject::connect(notifier.get(), &QSocketNotifier::activated, [this] {
             char bytes[16];
-            while (read(signalPipe[0], bytes, sizeof bytes) > 0) {
-            }
+            while (read(signalPipe[0], bytes, sizeof bytes) > 0) {}
             this->end(Ending::Signal);
         });
         setAction(onSignal);

@@ -49,6 +49,7 @@ std::vector<VideoDevice> videoCaptureDevices()
         if (queried && (caps & V4L2_CAP_VIDEO_CAPTURE))
             devices.push_back({index, false});
     }
-    std::sort(devices.begin(), devices.end(), [](const VideoDevice& a, const VideoDevice& b) { return a.index < b.index; });
+    std::sort(devices.begin(), devices.end(),
+              [](const VideoDevice& a, const VideoDevice& b) { return a.index < b.index; });
     return devices;
 }

@@ -33,9 +33,9 @@ public:
     void openUrl(const std::string& url) override;
 
     // Test controls.
-    void advanceMs(std::int64_t ms);          // moves the clock on
+    void advanceMs(std::int64_t ms);                                 // moves the clock on
     void playPhysicalMouse(MouseActivity::Kind kind, int x, int y);  // a user's own mouse
-    void runPosted();                          // runs the queued user-interface calls
+    void runPosted();                                                // runs the queued user-interface calls
 
     // What the program did; read by tests. Guarded by `lock` where threads write.
     std::mutex lock;

@@ -5,7 +5,6 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
-
 X11Pointer::X11Pointer() : display(openXDisplay()) {}
 
 X11Pointer::~X11Pointer()

@@ -9,7 +9,8 @@ _XDisplay* openXDisplay()
     Display* display = XOpenDisplay(nullptr);
     if (display) {
         XSetIOErrorHandler([](Display*) { return 0; });
-        XSetIOErrorExitHandler(display, [](Display*, void*) {}, nullptr);
+        XSetIOErrorExitHandler(
+            display, [](Display*, void*) {}, nullptr);
     }
     return display;
 }

@@ -13,10 +13,7 @@ namespace {
 
 bool isExecEscaped(char c) { return c == '"' || c == '`' || c == '$' || c == '\\'; }
 
-bool isReserved(char c)
-{
-    return std::string_view(" \t\n\"'\\><~|&;$*?#()`").find(c) != std::string_view::npos;
-}
+bool isReserved(char c) { return std::string_view(" \t\n\"'\\><~|&;$*?#()`").find(c) != std::string_view::npos; }
 
 // Undoes the string escapes of a key file value (\s \n \t \r \\).
 std::optional<std::string> unescapeString(const std::string& value)
@@ -104,7 +101,8 @@ bool writeEntry(const std::string& program)
                                      "Type=Application\n"
                                      "Name=Tevrona\n"
                                      "Comment=Hands-free mouse controlled by head motion\n"
-                                     "Exec=" + *exec + "\n");
+                                     "Exec="
+                                         + *exec + "\n");
 }
 
 }  // namespace

@@ -36,7 +36,8 @@ const char* const defaultName = "default.xml";
 class Reader {
 public:
     Reader(const cv::FileStorage& storage, const std::string& text, bool readsAll, bool store)
-        : readsAll(readsAll), storage(storage), text(text), store(store) {}
+        : readsAll(readsAll), storage(storage), text(text), store(store)
+    {}
 
     const bool readsAll;  // default.xml lacks the rows outside the defaults
     bool damaged = false;
@@ -54,9 +55,7 @@ public:
             if (const auto number = readInt(key))
                 value = static_cast<int>(bounded(key, *number, setting.range()));
             break;
-        case SettingKind::ClickKind:
-            value = readInt(key);
-            break;
+        case SettingKind::ClickKind: value = readInt(key); break;
         case SettingKind::Single:
             if (const auto number = readReal(key, FLT_MAX))
                 value = static_cast<float>(bounded(key, *number, setting.range()));
@@ -65,9 +64,7 @@ public:
             if (const auto number = readReal(key, DBL_MAX))
                 value = bounded(key, *number, setting.range());
             break;
-        case SettingKind::Path:
-            readPath(setting, owners);
-            return;
+        case SettingKind::Path: readPath(setting, owners); return;
         }
         if (value && store)
             setting.member.set(owners, *value);
@@ -189,8 +186,7 @@ private:
 };
 
 // Every row of the settings table in file order: the same list drives reading and writing.
-template <class Io>
-void exchange(Io& io, FaceTracker& t, MouseDialog& m, MainWindowSettings& w)
+template <class Io> void exchange(Io& io, FaceTracker& t, MouseDialog& m, MainWindowSettings& w)
 {
     SettingOwners owners{t, m, w};
     for (const Setting& setting : settingsTable())
@@ -229,8 +225,8 @@ std::optional<std::string> keepAside(const std::string& path)
     return std::nullopt;
 }
 
-void load(FaceTracker& t, MouseDialog& m, MainWindowSettings& w, const std::string& folder,
-          Platform& platform, const char* name, bool readsAll, const std::string& failure)
+void load(FaceTracker& t, MouseDialog& m, MainWindowSettings& w, const std::string& folder, Platform& platform,
+          const char* name, bool readsAll, const std::string& failure)
 {
     // A linked config.xml is the file it links to: a damaged one is kept beside that file.
     const std::string path = followLinks(folder + name);
@@ -256,32 +252,31 @@ void load(FaceTracker& t, MouseDialog& m, MainWindowSettings& w, const std::stri
     // Only config.xml is ever rewritten; keep the damaged one for the user.
     const std::optional<std::string> copy = parseFailed && readsAll ? keepAside(path) : std::nullopt;
     if (copy)
-        platform.messageBox(failure + "\nThe damaged file is kept as " + std::filesystem::path(*copy).filename().string() + ".");
+        platform.messageBox(failure + "\nThe damaged file is kept as "
+                            + std::filesystem::path(*copy).filename().string() + ".");
     else
         platform.messageBox(failure);
 }
 
 }  // namespace
 
-void LoadConfig(FaceTracker& tracker, MouseDialog& mouse, MainWindowSettings& window,
-                const std::string& folder, Platform& platform)
+void LoadConfig(FaceTracker& tracker, MouseDialog& mouse, MainWindowSettings& window, const std::string& folder,
+                Platform& platform)
 {
-    load(tracker, mouse, window, folder, platform, configName, true,
-         "Failed to open config.xml file for reading!");
+    load(tracker, mouse, window, folder, platform, configName, true, "Failed to open config.xml file for reading!");
 }
 
-void LoadDefaultConfig(FaceTracker& tracker, MouseDialog& mouse, MainWindowSettings& window,
-                       const std::string& folder, Platform& platform)
+void LoadDefaultConfig(FaceTracker& tracker, MouseDialog& mouse, MainWindowSettings& window, const std::string& folder,
+                       Platform& platform)
 {
     load(tracker, mouse, window, folder, platform, defaultName, false,
          "Failed to open default.xml file, your changes are not saved!");
 }
 
-void SaveConfig(FaceTracker& tracker, MouseDialog& mouse, MainWindowSettings& window,
-                const std::string& folder, Platform& platform)
+void SaveConfig(FaceTracker& tracker, MouseDialog& mouse, MainWindowSettings& window, const std::string& folder,
+                Platform& platform)
 {
-    cv::FileStorage storage(configName,
-                            cv::FileStorage::WRITE | cv::FileStorage::MEMORY | cv::FileStorage::FORMAT_XML);
+    cv::FileStorage storage(configName, cv::FileStorage::WRITE | cv::FileStorage::MEMORY | cv::FileStorage::FORMAT_XML);
     Writer writer(storage);
     exchange(writer, tracker, mouse, window);
     if (!writeFileAtomically(folder + configName, storage.releaseAndGetString()))

@@ -14,14 +14,14 @@ struct MainWindowSettings;
 // Reads all 31 keys from folder + "config.xml". A file that is missing or cannot be
 // parsed leaves every setting unchanged and shows a message; an unparsable file is
 // moved aside to "config.xml.bad" so that the exit save does not destroy it.
-void LoadConfig(FaceTracker& tracker, MouseDialog& mouse, MainWindowSettings& window,
-                const std::string& folder, Platform& platform);
+void LoadConfig(FaceTracker& tracker, MouseDialog& mouse, MainWindowSettings& window, const std::string& folder,
+                Platform& platform);
 
 // Writes all 31 keys to folder + "config.xml", replacing the old file in one step.
 // A Drag click kind is saved (and set) as Single.
-void SaveConfig(FaceTracker& tracker, MouseDialog& mouse, MainWindowSettings& window,
-                const std::string& folder, Platform& platform);
+void SaveConfig(FaceTracker& tracker, MouseDialog& mouse, MainWindowSettings& window, const std::string& folder,
+                Platform& platform);
 
 // Reads folder + "default.xml": every key except needAutostart and langNum.
-void LoadDefaultConfig(FaceTracker& tracker, MouseDialog& mouse, MainWindowSettings& window,
-                       const std::string& folder, Platform& platform);
+void LoadDefaultConfig(FaceTracker& tracker, MouseDialog& mouse, MainWindowSettings& window, const std::string& folder,
+                       Platform& platform);

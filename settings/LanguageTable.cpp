@@ -19,8 +19,7 @@ std::string readString(const cv::FileStorage& storage, const std::string& key)
 
 }  // namespace
 
-bool LanguageTable::read(const std::string& folder, int index, int langNum, Platform& platform,
-                         Update& update)
+bool LanguageTable::read(const std::string& folder, int index, int langNum, Platform& platform, Update& update)
 {
     update = Update{};
     const std::string path = folder + "languages.xml";
@@ -37,8 +36,8 @@ bool LanguageTable::read(const std::string& folder, int index, int langNum, Plat
     return false;
 }
 
-std::array<std::string, 2 * LanguageTable::toolbarButtonCount> LanguageTable::readToolbarTexts(const std::string& folder,
-                                                                                             int language)
+std::array<std::string, 2 * LanguageTable::toolbarButtonCount> LanguageTable::readToolbarTexts(
+    const std::string& folder, int language)
 {
     std::array<std::string, 2 * toolbarButtonCount> result;
     if (language < 0 || language >= maxLanguages)

@@ -10,7 +10,9 @@
 #include <vector>
 
 class Platform;
-namespace cv { class FileStorage; }
+namespace cv {
+class FileStorage;
+}
 
 class LanguageTable {
 public:
@@ -37,7 +39,7 @@ public:
     bool read(const std::string& folder, int index, int langNum, Platform& platform, Update& update);
 
     int languageCount = 0;
-    bool fillList = true;  // the language list is still to be filled
+    bool fillList = true;                      // the language list is still to be filled
     std::array<std::string, textCount> texts;  // of the language read last, UTF-8
 
 private:

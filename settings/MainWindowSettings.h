@@ -9,10 +9,10 @@
 #include <string>
 
 struct MainWindowSettings {
-    std::atomic<int> faceFrames{5};   // read by the face detector thread
+    std::atomic<int> faceFrames{5};  // read by the face detector thread
     float pauseTime = 4.0f;
     std::u16string editKeyboard;
-    std::string editKeyboardNarrow;   // the path as it is written to config.xml
+    std::string editKeyboardNarrow;  // the path as it is written to config.xml
     bool needAutostart = false;
     int langNum = 0;
     bool enableMultithreading = false;

@@ -10,24 +10,19 @@
 namespace {
 
 // The owner class and the type of a pointer to member; an atomic field holds its plain type.
-template <class>
-struct FieldOf;
-template <class Owner, class Field>
-struct FieldOf<Field Owner::*> {
+template <class> struct FieldOf;
+template <class Owner, class Field> struct FieldOf<Field Owner::*> {
     using OwnerType = Owner;
     using Value = Field;
 };
-template <class Field>
-struct Plain {
+template <class Field> struct Plain {
     using Type = Field;
 };
-template <class Field>
-struct Plain<std::atomic<Field>> {
+template <class Field> struct Plain<std::atomic<Field>> {
     using Type = Field;
 };
 
-template <class Owner>
-Owner& ownerIn(const SettingOwners& owners)
+template <class Owner> Owner& ownerIn(const SettingOwners& owners)
 {
     if constexpr (std::is_same_v<Owner, FaceTracker>)
         return owners.tracker;
@@ -38,8 +33,7 @@ Owner& ownerIn(const SettingOwners& owners)
 }
 
 // The getter and setter of one owner member; atomic members are read and written whole.
-template <auto field>
-constexpr SettingMember member()
+template <auto field> constexpr SettingMember member()
 {
     using Owner = typename FieldOf<decltype(field)>::OwnerType;
     using Field = typename FieldOf<decltype(field)>::Value;
@@ -79,16 +73,16 @@ constexpr Setting unlisted(const char* key, SettingKind kind, SettingMember memb
 }
 
 // A setting with a slider; Cancel restores it unless said otherwise.
-constexpr Setting onSlider(const char* key, SettingKind kind, SettingMember member, double initial,
-                           OptionsPage page, int id, const char* prefix, SliderSpec slider,
-                           bool cancelRestores = true, int positionOffset = 0)
+constexpr Setting onSlider(const char* key, SettingKind kind, SettingMember member, double initial, OptionsPage page,
+                           int id, const char* prefix, SliderSpec slider, bool cancelRestores = true,
+                           int positionOffset = 0)
 {
     return {key, kind, member, initial, page, id, prefix, slider, positionOffset, cancelRestores, true};
 }
 
 // A setting with another control of the Advanced page: a check box, the language list, the path box.
-constexpr Setting onAdvancedPage(const char* key, SettingKind kind, SettingMember member, double initial,
-                                 int id, const char* text, bool cancelRestores, bool inDefaults = true)
+constexpr Setting onAdvancedPage(const char* key, SettingKind kind, SettingMember member, double initial, int id,
+                                 const char* text, bool cancelRestores, bool inDefaults = true)
 {
     return {key, kind, member, initial, Advanced, id, text, std::nullopt, 0, cancelRestores, inDefaults};
 }
@@ -118,32 +112,32 @@ constexpr Setting table[] = {
              "Dwell duration, (sec): ", {id::dwellDurationLabel, 2, 50, 10, 0.2f, 1}),
     onSlider("secQuickClick", Single, member<&M::secQuickClick>(), 0.6, Main, id::quickClickTime,
              "Quick click time, (sec): ", {id::quickClickTimeLabel, 2, 40, 10, 0.2f, 1}),
-    onSlider("secSmile", Single, member<&M::secSmile>(), 0.6, Main, id::smileWait, "Waiting: ",
-             {id::smileWaitLabel, 2, 30, 10, 0.2f, 1}),
-    onSlider("secOneClick", Single, member<&M::secOneClick>(), 0.9, Main, id::singleClickTime, "1x click: ",
-             {id::singleClickTimeLabel, 2, 30, 10, 0.2f, 1}),
+    onSlider("secSmile", Single, member<&M::secSmile>(), 0.6, Main, id::smileWait,
+             "Waiting: ", {id::smileWaitLabel, 2, 30, 10, 0.2f, 1}),
+    onSlider("secOneClick", Single, member<&M::secOneClick>(), 0.9, Main, id::singleClickTime,
+             "1x click: ", {id::singleClickTimeLabel, 2, 30, 10, 0.2f, 1}),
     onSlider("secDoubleClick", Single, member<&M::secDoubleClick>(), 0.9, Main, id::doubleClickTime,
              "2x clicks: ", {id::doubleClickTimeLabel, 2, 30, 10, 0.2f, 1}),
     onSlider("secDwellStartTime", Single, member<&M::secDwellStartTime>(), 2.0, Main, id::dwellStartTime,
              "Time to dwell, (sec): ", {id::dwellStartTimeLabel, 2, 100, 10, 0.2f, 1}),
     onAdvancedPage("flipCameraFlag", Flag, member<&T::flipCameraFlag>(), 0, id::flip, "Flip mouse movement", true),
     unlisted("showVideoFlag", Flag, member<&T::showVideoFlag>(), 1),
-    onSlider("ewmaAlpha", Real, member<&T::ewmaAlpha>(), 0.6, Advanced, id::smoothing, "Smoothing threshold: ",
-             {id::smoothingLabel, 1, 80, 100, 0.01f, 2}),
+    onSlider("ewmaAlpha", Real, member<&T::ewmaAlpha>(), 0.6, Advanced, id::smoothing,
+             "Smoothing threshold: ", {id::smoothingLabel, 1, 80, 100, 0.01f, 2}),
     onSlider("velocitySlider", Single, member<&T::velocitySlider>(), 3.0, Advanced, id::acceleration,
              "Acceleration: ", {id::accelerationLabel, 10, 50, 10, 1.0f, 1}),
     onSlider("minFaceNeighbors", Integer, member<&T::minFaceNeighbors>(), 5, Advanced, id::faceNeighbours,
              "Threshold (AI): ", {id::faceNeighboursLabel, 2, 100, 1, 2, 0}),
     onAdvancedPage("editKeyboard", Path, member<&W::editKeyboard>(), 0, id::keyboardPath, nullptr, true),
     onAdvancedPage("needEqualize", Flag, member<&T::needEqualize>(), 0, id::equalise, "Equalize brightness", true),
-    onAdvancedPage("needAutostart", Flag, member<&W::needAutostart>(), 0, id::autostart, "Autostart at login",
-                   false, false),
-    onSlider("minDistRatio", Real, member<&T::minDistRatio>(), 6.0, Advanced, id::cellsPerWidth, "Cells/width: ",
-             {id::cellsPerWidthLabel, 1, 10, 1, 1, 0}, false),
-    onSlider("minCornersCount", Integer, member<&T::minCornersCount>(), 10, Advanced, id::minMarks, "Min marks: ",
-             {id::minMarksLabel, 3, 15, 1, 3, 0}),
-    onSlider("faceFrames", Integer, member<&W::faceFrames>(), 5, Advanced, id::facesPerFrame, "Face/frame: ",
-             {id::facesPerFrameLabel, 1, 10, 1, 1, 0}, true, 1),
+    onAdvancedPage("needAutostart", Flag, member<&W::needAutostart>(), 0, id::autostart, "Autostart at login", false,
+                   false),
+    onSlider("minDistRatio", Real, member<&T::minDistRatio>(), 6.0, Advanced, id::cellsPerWidth,
+             "Cells/width: ", {id::cellsPerWidthLabel, 1, 10, 1, 1, 0}, false),
+    onSlider("minCornersCount", Integer, member<&T::minCornersCount>(), 10, Advanced, id::minMarks,
+             "Min marks: ", {id::minMarksLabel, 3, 15, 1, 3, 0}),
+    onSlider("faceFrames", Integer, member<&W::faceFrames>(), 5, Advanced, id::facesPerFrame,
+             "Face/frame: ", {id::facesPerFrameLabel, 1, 10, 1, 1, 0}, true, 1),
     onSlider("pauseTime", Single, member<&W::pauseTime>(), 4.0, Advanced, id::pause,
              "Pause after touching a physical mouse: ", {id::pauseLabel, 2, 100, 10, 0.2f, 1}),
     onAdvancedPage("needSound", Flag, member<&M::needSound>(), 1, id::sound, "Mouse click sound", true),

@@ -40,12 +40,12 @@ enum class SettingKind {
 enum class OptionsPage { None, Main, Advanced };
 
 struct SliderSpec {
-    int labelId;     // the value label's control id
-    int minimum;     // range of positions
+    int labelId;  // the value label's control id
+    int minimum;  // range of positions
     int maximum;
-    float divisor;   // value = position / divisor; 1 for whole numbers
-    float lowest;    // smallest value stored
-    int precision;   // digits after the point in the label
+    float divisor;  // value = position / divisor; 1 for whole numbers
+    float lowest;   // smallest value stored
+    int precision;  // digits after the point in the label
 };
 
 // Reads and writes the owner member that holds a setting.
@@ -58,14 +58,14 @@ struct Setting {
     const char* key;
     SettingKind kind;
     SettingMember member;
-    double initial;           // 0 for the text
-    OptionsPage page;         // None: changed from the toolbar, or nowhere
-    int controlId;            // 0 without a control on an options page
-    const char* label;        // built-in slider prefix or check box text
+    double initial;     // 0 for the text
+    OptionsPage page;   // None: changed from the toolbar, or nowhere
+    int controlId;      // 0 without a control on an options page
+    const char* label;  // built-in slider prefix or check box text
     std::optional<SliderSpec> slider;
-    int positionOffset;       // the control shows value + offset
-    bool cancelRestores;      // part of the Cancel snapshot
-    bool inDefaults;          // default.xml holds it: "Reset to default settings" sets it
+    int positionOffset;   // the control shows value + offset
+    bool cancelRestores;  // part of the Cancel snapshot
+    bool inDefaults;      // default.xml holds it: "Reset to default settings" sets it
 
     // What the control shows for a live value, and back.
     double toControl(double value) const { return value + positionOffset; }

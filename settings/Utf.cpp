@@ -2,12 +2,6 @@
 
 #include <QString>
 
-std::string toUtf8(const std::u16string& text)
-{
-    return QString::fromStdU16String(text).toStdString();
-}
+std::string toUtf8(const std::u16string& text) { return QString::fromStdU16String(text).toStdString(); }
 
-std::u16string fromUtf8(const std::string& text)
-{
-    return QString::fromStdString(text).toStdU16String();
-}
+std::u16string fromUtf8(const std::string& text) { return QString::fromStdString(text).toStdU16String(); }

@@ -134,7 +134,8 @@ void FaceTracker::topUpPoints()
             continue;  // a top-up never starts a set
         bool nearExisting = false;
         for (const TrackedPoint& point : points) {
-            if (std::abs(centreX + point.box.x - corner.x) <= half && std::abs(centreY + point.box.y - corner.y) <= half) {
+            if (std::abs(centreX + point.box.x - corner.x) <= half
+                && std::abs(centreY + point.box.y - corner.y) <= half) {
                 nearExisting = true;
                 break;
             }
@@ -211,8 +212,8 @@ void FaceTracker::updateTrackers(cv::Mat& drawImage, const cv::Mat& trackImage)
         // A jump, or a point sliding against the rest of the set (noise, a tracker losing its
         // hold), is re-anchored and not counted: on a still head it would move the pointer.
         const bool jump = std::abs(point.dx) > patchWidth || std::abs(point.dy) > patchWidth;
-        const bool against = std::abs(point.dx - setMotion.x) > maxDisagreement ||
-                             std::abs(point.dy - setMotion.y) > maxDisagreement;
+        const bool against =
+            std::abs(point.dx - setMotion.x) > maxDisagreement || std::abs(point.dy - setMotion.y) > maxDisagreement;
         if (!jump && !against) {
             sumDx += point.dx;
             sumDy += point.dy;

@@ -31,7 +31,7 @@ cv::Point rotatedAbout(cv::Point2f q, cv::Point2f pivot, double psi)
     const auto y = static_cast<float>(std::sin(psi) * u + std::cos(psi) * v);
     return {nearestEven(x + pivot.x), nearestEven(y + pivot.y)};
 }
-}
+}  // namespace
 
 // Called by the frame step with sharedLock held.
 FaceTracker::SmileInput FaceTracker::takeSmileInput()
@@ -113,10 +113,8 @@ void FaceTracker::measureSmileGeometry(cv::Mat& drawImage, const std::vector<cv:
     const int guideThickness = geoSmile ? 3 : 1;
     cv::line(drawImage, noseTipPixel, leftGuide, guideColour, guideThickness, cv::LINE_8);
     cv::line(drawImage, noseTipPixel, rightGuide, guideColour, guideThickness, cv::LINE_8);
-    cv::arrowedLine(drawImage, noseTipPixel, nearestPoint(p[leftMouthCorner]), overlay::orange, 1, cv::LINE_8, 0,
-                    0.1);
-    cv::arrowedLine(drawImage, noseTipPixel, nearestPoint(p[rightMouthCorner]), overlay::orange, 1, cv::LINE_8, 0,
-                    0.1);
+    cv::arrowedLine(drawImage, noseTipPixel, nearestPoint(p[leftMouthCorner]), overlay::orange, 1, cv::LINE_8, 0, 0.1);
+    cv::arrowedLine(drawImage, noseTipPixel, nearestPoint(p[rightMouthCorner]), overlay::orange, 1, cv::LINE_8, 0, 0.1);
 }
 
 void FaceTracker::dispatchTriggers()

@@ -33,7 +33,7 @@ public:
 
     // Links and run flags.
     ClickTriggers* mouseDialog = nullptr;  // the follower window
-    MessageSink mainWindow;  // set at the first Start
+    MessageSink mainWindow;                // set at the first Start
     std::atomic<bool> engineAlive{true};
     std::atomic<bool> stopped{true};
     std::atomic<bool> pausedByMouse{false};
@@ -168,7 +168,7 @@ public:
     // A point at a frame position, its tracker initialised on trackImage (trackBox's pixels).
     TrackedPoint newPoint(cv::Point2f framePoint, const cv::Mat& trackImage) const;
     void topUpPoints();
-    cv::Rect movedFaceRect() const;  // faceRect moved by faceShift, inside the frame
+    cv::Rect movedFaceRect() const;           // faceRect moved by faceShift, inside the frame
     void setPatchSize(const cv::Rect& face);  // face / patchDivisor, within the limits above
     void updateTrackers(cv::Mat& drawImage, const cv::Mat& trackImage);
     // FaceTracker.PointerMotion.cpp: the motion half of updateTrackers, and its step.

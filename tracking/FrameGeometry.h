@@ -82,7 +82,7 @@ inline cv::Rect deadReckoned(cv::Rect rect, float meanDx, float meanDy)
 // inside the frame.
 inline cv::Rect2d trackRegionFor(const cv::Rect& face, int cols, int rows)
 {
-    const cv::Rect rounded = nearestRect({face.x - 0.5 * face.width, face.y - 0.5 * face.height,
-                                          2.0 * face.width, 2.0 * face.height});
+    const cv::Rect rounded =
+        nearestRect({face.x - 0.5 * face.width, face.y - 0.5 * face.height, 2.0 * face.width, 2.0 * face.height});
     return keptInsideFrame(rounded, cols, rows);
 }

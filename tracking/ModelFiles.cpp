@@ -31,7 +31,8 @@ bool headerAgreesWithData(const cv::FileStorage& model)
 {
     int stages = 0, trees = 0, depth = 0, landmarks = 0;
     if (!readCount(model["stages_n"], 1, 1000, stages) || !readCount(model["tree_n"], 1, 1000, trees)
-        || !readCount(model["tree_depth"], 1, 20, depth) || !readCount(model["n_landmarks"], landmarkCount, landmarkCount, landmarks))
+        || !readCount(model["tree_depth"], 1, 20, depth)
+        || !readCount(model["n_landmarks"], landmarkCount, landmarkCount, landmarks))
         return false;
     const long long features = static_cast<long long>(landmarks) * trees * (1LL << (depth - 1));
     if (features > (1LL << 30))
@@ -103,8 +104,8 @@ bool cascadeIndicesInRange(const cv::FileNode& cascade)
             if (!numbersOnly(rect, 5))
                 return false;
             const int x = rect[0], y = rect[1], w = rect[2], h = rect[3];
-            const bool inside = tilted ? x - h >= 0 && x + w <= width && y + w + h <= height
-                                       : x + w <= width && y + h <= height;
+            const bool inside =
+                tilted ? x - h >= 0 && x + w <= width && y + w + h <= height : x + w <= width && y + h <= height;
             if (x < 0 || y < 0 || w < 0 || h < 0 || !inside)
                 return false;
         }

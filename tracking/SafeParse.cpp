@@ -74,13 +74,9 @@ private:
                 quote = c;
             break;
         case '[':
-        case '{':
-            ++brackets;
-            break;
+        case '{': ++brackets; break;
         case ']':
-        case '}':
-            brackets = std::max(0, brackets - 1);
-            break;
+        case '}': brackets = std::max(0, brackets - 1); break;
         case '/':
             if (before == '<')
                 elements = std::max(0, elements - 1);

@@ -17,8 +17,7 @@
 
 namespace {
 
-template <class Widget>
-Widget* control(int id, Widget* widget)
+template <class Widget> Widget* control(int id, Widget* widget)
 {
     widget->setObjectName(QString::number(id));
     return widget;
@@ -34,22 +33,16 @@ QLabel* plainLabel(int id, const char* text, QWidget* parent)
 }  // namespace
 
 CAdvancedTab::CAdvancedTab(const MessageSink& mainWindow, Platform& platform, QWidget* parent)
-    : QWidget(parent),
-      flipBox(settingCheckBox(OptionId::flip)),
-      equaliseBox(settingCheckBox(OptionId::equalise)),
-      autostartBox(settingCheckBox(OptionId::autostart)),
-      multithreadingBox(settingCheckBox(OptionId::multithreading)),
-      soundBox(settingCheckBox(OptionId::sound)),
-      languageLabel(plainLabel(OptionId::languageLabel, "Language:", this)),
+    : QWidget(parent), flipBox(settingCheckBox(OptionId::flip)), equaliseBox(settingCheckBox(OptionId::equalise)),
+      autostartBox(settingCheckBox(OptionId::autostart)), multithreadingBox(settingCheckBox(OptionId::multithreading)),
+      soundBox(settingCheckBox(OptionId::sound)), languageLabel(plainLabel(OptionId::languageLabel, "Language:", this)),
       languageList(control(OptionId::language, new QComboBox(this))),
       faceHeading(headingLabel(OptionId::faceHeading, "Face recognition", this)),
       keyboardLabel(plainLabel(OptionId::keyboardLabel, "Path to onscreen application", this)),
       browseButton(control(OptionId::browse, new QPushButton("...", this))),
       keyboardEdit(control(OptionId::keyboardPath, new QLineEdit(this))),
       resetButton(control(OptionId::reset, new QPushButton("Reset to default settings", this))),
-      aboutButton(control(OptionId::about, new QPushButton("About", this))),
-      mainWindow(mainWindow),
-      platform(platform)
+      aboutButton(control(OptionId::about, new QPushButton("About", this))), mainWindow(mainWindow), platform(platform)
 {
     namespace id = OptionId;
     const std::initializer_list<int> upper{id::pause, id::smoothing, id::acceleration};

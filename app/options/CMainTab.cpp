@@ -6,14 +6,13 @@
 #include <QVBoxLayout>
 
 CMainTab::CMainTab(const MessageSink& mainWindow, QWidget* parent)
-    : QWidget(parent),
-      speedHeading(headingLabel(OptionId::speedHeading, "Mouse speed", this)),
+    : QWidget(parent), speedHeading(headingLabel(OptionId::speedHeading, "Mouse speed", this)),
       longClickHeading(headingLabel(OptionId::longClickHeading, "Long click timing, (sec)", this)),
       dwellHeading(headingLabel(OptionId::dwellHeading, "Dwell parameters", this))
 {
     namespace id = OptionId;
-    const std::initializer_list<int> speed{id::horSensitivity, id::verSensitivity, id::smileAngle,
-                                           id::smileNeighbours, id::quickClickTime};
+    const std::initializer_list<int> speed{id::horSensitivity, id::verSensitivity, id::smileAngle, id::smileNeighbours,
+                                           id::quickClickTime};
     const std::initializer_list<int> longClick{id::smileWait, id::singleClickTime, id::doubleClickTime};
     const std::initializer_list<int> dwell{id::dwellDisplacement, id::dwellStartTime, id::dwellDuration};
     for (const auto& group : {speed, longClick, dwell})

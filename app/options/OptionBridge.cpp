@@ -16,11 +16,10 @@
 
 #include <climits>
 
-OptionBridge::OptionBridge(FaceTracker& tracker, MouseDialog& mouse, MainWindowSettings& window,
-                           OptionsDlg& options, Platform& platform)
+OptionBridge::OptionBridge(FaceTracker& tracker, MouseDialog& mouse, MainWindowSettings& window, OptionsDlg& options,
+                           Platform& platform)
     : tracker(tracker), mouse(mouse), window(window), options(options), platform(platform)
-{
-}
+{}
 
 SettingOwners OptionBridge::owners() const { return {tracker, mouse, window}; }
 

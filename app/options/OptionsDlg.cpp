@@ -20,7 +20,7 @@ enum class Kind { Label, Prefix };
 struct TextTarget {
     int index;  // text index in languages.xml
     Page page;
-    int id;     // the control, or for a prefix the slider
+    int id;  // the control, or for a prefix the slider
     Kind kind;
 };
 
@@ -80,12 +80,9 @@ QPushButton* button(int id, const char* text, QWidget* parent)
 }  // namespace
 
 OptionsDlg::OptionsDlg(MessageSink mainWindow, MouseDialog& mouseDialog, Platform& platform, QWidget* parent)
-    : QDialog(parent), mainWindow(std::move(mainWindow)), mouseDialog(mouseDialog),
-      tabControl(new QTabWidget(this)),
-      mainTab(new CMainTab(this->mainWindow)),
-      advancedTab(new CAdvancedTab(this->mainWindow, platform)),
-      okButton(button(OptionId::ok, "OK", this)),
-      applyButton(button(OptionId::apply, "Apply", this)),
+    : QDialog(parent), mainWindow(std::move(mainWindow)), mouseDialog(mouseDialog), tabControl(new QTabWidget(this)),
+      mainTab(new CMainTab(this->mainWindow)), advancedTab(new CAdvancedTab(this->mainWindow, platform)),
+      okButton(button(OptionId::ok, "OK", this)), applyButton(button(OptionId::apply, "Apply", this)),
       cancelButton(button(OptionId::cancel, "Cancel", this))
 {
     setWindowTitle("Options");

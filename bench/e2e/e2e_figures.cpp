@@ -74,12 +74,12 @@ std::vector<cv::Mat> stillFrames(int count, bool noise)
 }
 
 struct Figures {
-    std::vector<double> startup;     // seconds to the main window
-    std::vector<double> latencies;   // ms, frame taken to pointer moved
+    std::vector<double> startup;    // seconds to the main window
+    std::vector<double> latencies;  // ms, frame taken to pointer moved
     int latencyMissed = 0;
     double cpuDwell = NAN, cpuSmile = NAN, rss = NAN;
     double fpsDwell = NAN, fpsSmile = NAN;  // frames the program took per second
-    std::vector<double> clickOffsets;  // pixels, pointer to landed dwell click
+    std::vector<double> clickOffsets;       // pixels, pointer to landed dwell click
     int quietClicks = 0;
     double quietMinutes = 0;
     std::string loadBefore, loadAfter;
@@ -129,8 +129,8 @@ void measureLatency(Figures& f)
     Desktop desktop(x.display());
     Tevrona tevrona(x.display());
     tevrona.writeConfig({});
-    PacedCamera camera(tevrona.scratch() / "camera.y4m", [&](int i) { return poses[(i / period) % 2]; },
-                       period * (steps + 3));
+    PacedCamera camera(
+        tevrona.scratch() / "camera.y4m", [&](int i) { return poses[(i / period) % 2]; }, period * (steps + 3));
     tevrona.start({"--camera", camera.path()});
     waitForCamera(camera);
 
@@ -143,15 +143,15 @@ void measureLatency(Figures& f)
     const auto taken = camera.takenAt();
     for (int step = 3; step <= steps; ++step) {  // the first jumps fall in the face search
         // The first frame of the new pose that the program took (a late reader misses some).
-        const auto jump = std::find_if(taken.begin(), taken.end(), [&](const auto& t) { return t.frame >= step * period; });
+        const auto jump =
+            std::find_if(taken.begin(), taken.end(), [&](const auto& t) { return t.frame >= step * period; });
         if (jump == taken.end())
             break;
         const auto at = std::find_if(track.begin(), track.end(), [&](const auto& s) { return s.first >= jump->at; });
         if (at == track.end())
             break;
-        const auto moved = std::find_if(at, track.end(), [&](const auto& s) {
-            return !(s.second == at->second) && s.first - jump->at < 1s;
-        });
+        const auto moved = std::find_if(
+            at, track.end(), [&](const auto& s) { return !(s.second == at->second) && s.first - jump->at < 1s; });
         if (moved == track.end() || moved->first - jump->at >= 1s)
             ++f.latencyMissed;
         else
@@ -175,8 +175,8 @@ QuietRun runStill(const std::map<std::string, std::string>& config, Clock::durat
     Tevrona tevrona(x.display());
     tevrona.writeConfig(config);
     const int count = static_cast<int>(seconds(length) * 30) + 30 * 30;
-    PacedCamera camera(tevrona.scratch() / "camera.y4m",
-                       [&](int i) { return frames[static_cast<size_t>(i) % frames.size()]; }, count);
+    PacedCamera camera(
+        tevrona.scratch() / "camera.y4m", [&](int i) { return frames[static_cast<size_t>(i) % frames.size()]; }, count);
     tevrona.start({"--camera", camera.path()});
     const auto window = desktop.waitForWindow("Tevrona", 15s);
     if (!window)
@@ -199,8 +199,8 @@ QuietRun runStill(const std::map<std::string, std::string>& config, Clock::durat
         for (; seen < presses.size(); ++seen)
             if (presses[seen].kind == "press") {
                 ++run.clicks;
-                run.offsets.push_back(std::hypot(presses[seen].at.x - desktop.pointer().x,
-                                                 presses[seen].at.y - desktop.pointer().y));
+                run.offsets.push_back(
+                    std::hypot(presses[seen].at.x - desktop.pointer().x, presses[seen].at.y - desktop.pointer().y));
             }
         std::this_thread::sleep_for(10ms);
     }
@@ -245,7 +245,8 @@ void write(const Figures& f, std::ostream& out)
     const std::time_t now = std::time(nullptr);
     std::strftime(date, sizeof date, "%Y-%m-%d", std::gmtime(&now));
     const double startupMedian = percentile(f.startup, 0.5);
-    const double offsetMax = f.clickOffsets.empty() ? NAN : *std::max_element(f.clickOffsets.begin(), f.clickOffsets.end());
+    const double offsetMax =
+        f.clickOffsets.empty() ? NAN : *std::max_element(f.clickOffsets.begin(), f.clickOffsets.end());
     out << "# Performance\n\n"
         << "Measured on " << machine() << ", Debian 12, " << date
         << ", with the real `tevrona` under Xvfb (1280×800) and a simulator face as a paced 30 fps camera "
@@ -255,8 +256,8 @@ void write(const Figures& f, std::ostream& out)
         << ". Other work on the machine inflates the start-up time and can lower the frame rate.\n\n"
         << "| Figure | Goal | Measured |\n|---|---|---|\n"
         << "| frame-to-pointer latency, median | | " << format(percentile(f.latencies, 0.5), " ms") << " |\n"
-        << "| frame-to-pointer latency, p95 | ≤ 50 ms | " << format(percentile(f.latencies, 0.95), " ms")
-        << " (" << f.latencies.size() << " head jumps, " << f.latencyMissed << " without pointer motion) |\n"
+        << "| frame-to-pointer latency, p95 | ≤ 50 ms | " << format(percentile(f.latencies, 0.95), " ms") << " ("
+        << f.latencies.size() << " head jumps, " << f.latencyMissed << " without pointer motion) |\n"
         << "| CPU, face in view, dwell clicking | ≤ 20 % of one core | " << format(f.cpuDwell, " %") << " at "
         << format(f.fpsDwell, " frames/s") << " |\n"
         << "| CPU, face in view, geometric smile | ≤ 25 % of one core | " << format(f.cpuSmile, " %") << " at "
@@ -310,9 +311,9 @@ int main(int argc, char** argv)
         f.fpsDwell = dwell.fps;
         f.clickOffsets = dwell.offsets;
         std::cerr << "smile run, " << quietMinutes << " min...\n";
-        const QuietRun smile = runStill({{"detectDwellFlag", "0"}, {"detectSmileGeoFlag", "1"}},
-                                        std::chrono::duration_cast<Clock::duration>(
-                                            std::chrono::duration<double>(quietMinutes * 60)), noisy);
+        const QuietRun smile = runStill(
+            {{"detectDwellFlag", "0"}, {"detectSmileGeoFlag", "1"}},
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(quietMinutes * 60)), noisy);
         f.cpuSmile = smile.cpu;
         f.fpsSmile = smile.fps;
         f.rss = std::max(dwell.rss, smile.rss);

@@ -5,13 +5,14 @@
 
 namespace {
 
-void renderFrames(benchmark::State& state, const char* script) {
-  const facesim::Simulator sim(0, facesim::builtInScript(script), {640, 480}, 30.0);
-  int i = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(sim.frame(i).image.data);
-    i = (i + 1) % sim.frameCount();
-  }
+void renderFrames(benchmark::State& state, const char* script)
+{
+    const facesim::Simulator sim(0, facesim::builtInScript(script), {640, 480}, 30.0);
+    int i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(sim.frame(i).image.data);
+        i = (i + 1) % sim.frameCount();
+    }
 }
 
 void BM_RenderMovingFrame(benchmark::State& state) { renderFrames(state, "sweep-fast"); }

@@ -49,8 +49,8 @@ BENCHMARK(BM_NestingScan)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_FitOneFace640x480(benchmark::State& state)
 {
     // The top of a held-out 400x500 photo enlarged to 640x480: a face about 130 px wide.
-    const cv::Mat photo = cv::imread(std::string(LBFMODEL_DLIB_EXAMPLES) + "/faces/2009_004587.jpg",
-                                     cv::IMREAD_GRAYSCALE);
+    const cv::Mat photo =
+        cv::imread(std::string(LBFMODEL_DLIB_EXAMPLES) + "/faces/2009_004587.jpg", cv::IMREAD_GRAYSCALE);
     if (photo.empty()) {
         state.SkipWithError("dlib's example photos (libdlib19.1) are not installed");
         return;
@@ -72,4 +72,4 @@ void BM_FitOneFace640x480(benchmark::State& state)
 }
 BENCHMARK(BM_FitOneFace640x480)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace

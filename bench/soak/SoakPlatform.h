@@ -17,6 +17,6 @@ public:
     bool queueAudio(const std::vector<std::uint8_t>& pcm) override;
 
     std::atomic<long> messageCount{0};
-    std::atomic<long> clickEvents{0};   // injected button downs
+    std::atomic<long> clickEvents{0};  // injected button downs
     std::atomic<long> soundsQueued{0};
 };

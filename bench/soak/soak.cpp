@@ -32,19 +32,18 @@
 namespace {
 
 // One cycle of 12 s that ends where it starts.
-const char* const cycle =
-    "width 200\n"
-    "0 0 0 1 0 0 1\n"
-    "1 60 0 1 0 0 1\n"
-    "2 60 40 1 5 0 1\n"
-    "3 0 0 1 0 0 1\n"
-    "6 0 0 1 0 0 1\n"      // still: a dwell click
-    "6.5 0 0 1 0 1 1\n"
-    "8 0 0 1 0 1 1\n"      // a smile
-    "8.5 0 0 1 0 0 1\n"
-    "9.5 0 0 1 0 0 0\n"    // the face leaves ...
-    "11 0 0 1 0 0 1\n"     // ... and comes back
-    "12 0 0 1 0 0 1\n";
+const char* const cycle = "width 200\n"
+                          "0 0 0 1 0 0 1\n"
+                          "1 60 0 1 0 0 1\n"
+                          "2 60 40 1 5 0 1\n"
+                          "3 0 0 1 0 0 1\n"
+                          "6 0 0 1 0 0 1\n"  // still: a dwell click
+                          "6.5 0 0 1 0 1 1\n"
+                          "8 0 0 1 0 1 1\n"  // a smile
+                          "8.5 0 0 1 0 0 1\n"
+                          "9.5 0 0 1 0 0 0\n"  // the face leaves ...
+                          "11 0 0 1 0 0 1\n"   // ... and comes back
+                          "12 0 0 1 0 0 1\n";
 
 struct Usage {
     long rssKb = 0;
@@ -82,7 +81,11 @@ double threadCpuMs()
 class StepTimes {
 public:
     explicit StepTimes(std::size_t capacity) { times.reserve(capacity); }
-    void add(double ms) { if (times.size() < times.capacity()) times.push_back(ms); }
+    void add(double ms)
+    {
+        if (times.size() < times.capacity())
+            times.push_back(ms);
+    }
     double mean() const
     {
         double sum = 0;
@@ -115,8 +118,8 @@ void print(const char* label, const Report& r, std::size_t frames, const SoakPla
 {
     std::printf("%-6s %7.1f min  RSS %7ld kB  threads %2d  files %3d  step CPU mean %6.2f ms p95 %6.2f ms"
                 "  (%zu frames; clicks %ld, sounds %ld, messages %ld)\n",
-                label, r.minutes, r.usage.rssKb, r.usage.threads, r.usage.openFiles, r.stepMeanMs, r.stepP95Ms,
-                frames, platform.clickEvents.load(), platform.soundsQueued.load(), platform.messageCount.load());
+                label, r.minutes, r.usage.rssKb, r.usage.threads, r.usage.openFiles, r.stepMeanMs, r.stepP95Ms, frames,
+                platform.clickEvents.load(), platform.soundsQueued.load(), platform.messageCount.load());
     std::fflush(stdout);
 }
 
@@ -129,8 +132,9 @@ void print(const char* label, const Report& r, std::size_t frames, const SoakPla
     std::vector<cv::Mat> frames;
     for (int i = 0; i + 1 < simulator.frameCount(); ++i)  // the last frame is the first again
         frames.push_back(simulator.frame(i).image);
-    PacedCamera camera(pipe, [&frames](int i) { return frames[static_cast<std::size_t>(i) % frames.size()]; },
-                       std::numeric_limits<int>::max());
+    PacedCamera camera(
+        pipe, [&frames](int i) { return frames[static_cast<std::size_t>(i) % frames.size()]; },
+        std::numeric_limits<int>::max());
     for (;;)
         pause();
 }
@@ -219,8 +223,7 @@ int main(int argc, char** argv)
     waitpid(cameraProcess, nullptr, 0);
     std::filesystem::remove(pipe);
 
-    std::printf("\nsoak %.1f min, %zu frames (%.1f per second)\n", last.minutes, frames,
-                frames / (last.minutes * 60));
+    std::printf("\nsoak %.1f min, %zu frames (%.1f per second)\n", last.minutes, frames, frames / (last.minutes * 60));
     std::printf("RSS %ld -> %ld kB (%+ld kB); threads %d -> %d; open files %d -> %d;"
                 " step CPU mean %.2f -> %.2f ms, p95 %.2f -> %.2f ms\n",
                 start.usage.rssKb, last.usage.rssKb, last.usage.rssKb - start.usage.rssKb, start.usage.threads,

@@ -24,8 +24,8 @@ const std::vector<cv::Mat>& colourFrames(int width)
     std::vector<cv::Mat>& frames = rendered[width];
     if (frames.empty()) {
         const facesim::Simulator simulator(0,
-                                           script("width " + std::to_string(width) +
-                                                  "\n0 0 0 1 0 0 1\n1 12 4 1 0 0 1\n2 -8 -4 1 0 0 1\n3 0 0 1 0 0 1"),
+                                           script("width " + std::to_string(width)
+                                                  + "\n0 0 0 1 0 0 1\n1 12 4 1 0 0 1\n2 -8 -4 1 0 0 1\n3 0 0 1 0 0 1"),
                                            {640, 480}, 30.0);
         for (int i = 0; i < simulator.frameCount(); ++i)
             frames.push_back(simulator.frame(i).image);

@@ -38,7 +38,11 @@ constexpr int jpegQuality = 80;
 // A head path built from holds and straight moves at a set speed, in frame pixels.
 class Path {
 public:
-    explicit Path(double width) { script.faceWidth = width; add(0); }
+    explicit Path(double width)
+    {
+        script.faceWidth = width;
+        add(0);
+    }
     Path& hold(double seconds) { return add(time + seconds); }
     Path& moveTo(double x, double y, double pixelsPerFrame)
     {
@@ -132,15 +136,15 @@ struct Sample {
 struct Outcome {
     std::string face, motion;
     int width = 0;
-    double motionShare = 0;       // frames after the first second that output motion
-    double rebuildsPerMinute = 0; // frames that began with a rebuild due
-    double excursionRatio = 0;    // pointer against the ground-truth model
-    double roundTripError = 0;    // end-to-start distance / the pointer's excursion
-    double drift = 0;             // largest distance from the start, still face only
+    double motionShare = 0;        // frames after the first second that output motion
+    double rebuildsPerMinute = 0;  // frames that began with a rebuild due
+    double excursionRatio = 0;     // pointer against the ground-truth model
+    double roundTripError = 0;     // end-to-start distance / the pointer's excursion
+    double drift = 0;              // largest distance from the start, still face only
     double stepMedianMs = 0, stepP95Ms = 0;
-    int facePixels = 0;           // median faceRect width the engine worked with
-    int medianPoints = 0;         // median contributing points while tracking
-    bool edge = false;            // some path touched the screen's edge
+    int facePixels = 0;    // median faceRect width the engine worked with
+    int medianPoints = 0;  // median contributing points while tracking
+    bool edge = false;     // some path touched the screen's edge
     std::vector<Sample> samples;
 };
 
@@ -204,7 +208,8 @@ Outcome runCase(int face, int width, const Motion& motion, const Tuning& tuning)
         tracker.smallestPatchShare = *tuning.smallestPatchShare;
     engine.start(folder.pattern());
     // Sideways motions go right, so they start on the left part of the screen.
-    const ScreenPoint start{motion.vertical ? tracker.screenWidth / 2 : tracker.screenWidth / 4, tracker.screenHeight / 2};
+    const ScreenPoint start{motion.vertical ? tracker.screenWidth / 2 : tracker.screenWidth / 4,
+                            tracker.screenHeight / 2};
     engine.platform.pointer = start;
 
     // The motion model alone, fed the true head motion and the face width the engine used.
@@ -261,9 +266,15 @@ Outcome runCase(int face, int width, const Motion& motion, const Tuning& tuning)
             modelDesktop.pointer = model.pointerTarget;
         }
         const float count = static_cast<float>(std::max(tracker.contributingCount, 1));
-        out.samples.push_back({time, engine.platform.pointerPosition(), modelDesktop.pointer, truthStep,
-                               {tracker.sumDx / count, tracker.sumDy / count}, tracker.contributingCount,
-                               static_cast<int>(tracker.points.size()), rebuildDue, faceRect});
+        out.samples.push_back({time,
+                               engine.platform.pointerPosition(),
+                               modelDesktop.pointer,
+                               truthStep,
+                               {tracker.sumDx / count, tracker.sumDy / count},
+                               tracker.contributingCount,
+                               static_cast<int>(tracker.points.size()),
+                               rebuildDue,
+                               faceRect});
     }
     // The last target reaches the pointer within one mover period.
     std::this_thread::sleep_for(std::chrono::milliseconds(80));
@@ -279,7 +290,8 @@ Outcome runCase(int face, int width, const Motion& motion, const Tuning& tuning)
         pointerExcursion = std::max(pointerExcursion, distance(s.pointer, start));
         modelExcursion = std::max(modelExcursion, distance(s.model, start));
         for (const ScreenPoint& p : {s.pointer, s.model})
-            out.edge = out.edge || p.x <= 0 || p.y <= 0 || p.x >= tracker.screenWidth - 1 || p.y >= tracker.screenHeight - 1;
+            out.edge =
+                out.edge || p.x <= 0 || p.y <= 0 || p.x >= tracker.screenWidth - 1 || p.y >= tracker.screenHeight - 1;
     }
     out.motionShare = judged > 0 ? static_cast<double>(moved) / judged : 0;
     out.rebuildsPerMinute = rebuilds * 60.0 / (static_cast<double>(folder.count) / fps);
@@ -313,23 +325,26 @@ void plot(const Outcome& o, bool vertical, const std::filesystem::path& file)
     const double duration = std::max(o.samples.back().time, 1e-3);
     auto at = [&](double t, double v) {
         return cv::Point(left + static_cast<int>((size.width - left - right) * t / duration),
-                         size.height - bottom - static_cast<int>((size.height - top - bottom) * (v - low) / (high - low)));
+                         size.height - bottom
+                             - static_cast<int>((size.height - top - bottom) * (v - low) / (high - low)));
     };
     const cv::Scalar grey(160, 160, 160), black(0, 0, 0), blue(200, 90, 30), orange(30, 140, 240);
     cv::rectangle(image, at(0, high), at(duration, low), grey, 1);
     for (int tick = 0; tick <= static_cast<int>(duration); ++tick)
-        cv::putText(image, std::to_string(tick), at(tick, low) + cv::Point(-4, 18), cv::FONT_HERSHEY_SIMPLEX, 0.4, black);
+        cv::putText(image, std::to_string(tick), at(tick, low) + cv::Point(-4, 18), cv::FONT_HERSHEY_SIMPLEX, 0.4,
+                    black);
     cv::putText(image, "seconds", at(duration, low) + cv::Point(-60, 38), cv::FONT_HERSHEY_SIMPLEX, 0.45, black);
     for (double v : {low, (low + high) / 2, high})
-        cv::putText(image, std::to_string(static_cast<int>(v)), at(0, v) + cv::Point(-60, 5), cv::FONT_HERSHEY_SIMPLEX, 0.4, black);
+        cv::putText(image, std::to_string(static_cast<int>(v)), at(0, v) + cv::Point(-60, 5), cv::FONT_HERSHEY_SIMPLEX,
+                    0.4, black);
     for (const auto& [pick, colour] : {std::pair{0, orange}, std::pair{1, blue}}) {
         std::vector<cv::Point> line;
         for (const Sample& s : o.samples)
             line.push_back(at(s.time, axis(pick == 0 ? s.model : s.pointer)));
         cv::polylines(image, line, false, colour, 2, cv::LINE_AA);
     }
-    const std::string title = o.face + ", " + std::to_string(o.width) + " px, " + o.motion + ": pointer " +
-                              (vertical ? "y" : "x") + " (blue) and ground-truth model (orange)";
+    const std::string title = o.face + ", " + std::to_string(o.width) + " px, " + o.motion + ": pointer "
+                              + (vertical ? "y" : "x") + " (blue) and ground-truth model (orange)";
     cv::putText(image, title, {left, 25}, cv::FONT_HERSHEY_SIMPLEX, 0.5, black, 1, cv::LINE_AA);
     cv::imwrite(file.string(), image);
 }
@@ -343,9 +358,9 @@ void trace(const Outcome& o, const std::filesystem::path& file)
     std::fprintf(out, "time,truth_dx,truth_dy,measured_dx,measured_dy,contributing,points,rebuild,face_x,face_y,face_w,"
                       "pointer_x,pointer_y,model_x,model_y\n");
     for (const Sample& s : o.samples)
-        std::fprintf(out, "%.3f,%.2f,%.2f,%.2f,%.2f,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d\n", s.time, s.truthStep.x, s.truthStep.y,
-                     s.measured.x, s.measured.y, s.contributing, s.points, s.rebuildDue ? 1 : 0, s.faceRect.x,
-                     s.faceRect.y, s.faceRect.width, s.pointer.x, s.pointer.y, s.model.x, s.model.y);
+        std::fprintf(out, "%.3f,%.2f,%.2f,%.2f,%.2f,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d\n", s.time, s.truthStep.x,
+                     s.truthStep.y, s.measured.x, s.measured.y, s.contributing, s.points, s.rebuildDue ? 1 : 0,
+                     s.faceRect.x, s.faceRect.y, s.faceRect.width, s.pointer.x, s.pointer.y, s.model.x, s.model.y);
     std::fclose(out);
 }
 
@@ -394,7 +409,8 @@ int main(int argc, char** argv)
         } else if (std::strcmp(argv[i], "--motions") == 0 && hasValue) {
             chosen.clear();
             for (const std::string& name : splitList(argv[++i])) {
-                const auto found = std::find_if(motions().begin(), motions().end(), [&](const Motion& m) { return name == m.name; });
+                const auto found =
+                    std::find_if(motions().begin(), motions().end(), [&](const Motion& m) { return name == m.name; });
                 if (found == motions().end()) {
                     std::fprintf(stderr, "unknown motion %s\n", name.c_str());
                     return 2;
@@ -417,14 +433,15 @@ int main(int argc, char** argv)
             plotFolder = argv[++i];
             std::filesystem::create_directories(plotFolder);
         } else {
-            std::fprintf(stderr,
-                         "usage: %s [--faces 0,1,..] [--widths 100,150,..] [--motions still,slow,moderate,fast,circle,nods] "
-                         "[--plot DIR] [--min-corners N] [--min-dist-ratio R] [--face-frames N] [--largest-patch PX] "
-                         "[--smallest-patch-share S] [--smallest-patch PX]\n"
-                         "  --min-corners, --min-dist-ratio, --face-frames: other values of those settings\n"
-                         "  --largest-patch, --smallest-patch-share, --smallest-patch: other limits of a tracker's box\n"
-                         "  --plot DIR: a PNG of each case's path and a CSV of its frames\n",
-                         argv[0]);
+            std::fprintf(
+                stderr,
+                "usage: %s [--faces 0,1,..] [--widths 100,150,..] [--motions still,slow,moderate,fast,circle,nods] "
+                "[--plot DIR] [--min-corners N] [--min-dist-ratio R] [--face-frames N] [--largest-patch PX] "
+                "[--smallest-patch-share S] [--smallest-patch PX]\n"
+                "  --min-corners, --min-dist-ratio, --face-frames: other values of those settings\n"
+                "  --largest-patch, --smallest-patch-share, --smallest-patch: other limits of a tracker's box\n"
+                "  --plot DIR: a PNG of each case's path and a CSV of its frames\n",
+                argv[0]);
             return 2;
         }
     }
@@ -443,8 +460,8 @@ int main(int argc, char** argv)
                             o.face.c_str(), o.width, o.motion.c_str(), percent(o.motionShare).c_str(),
                             o.rebuildsPerMinute, still ? "" : percent(o.excursionRatio).c_str(),
                             still ? "" : percent(o.roundTripError).c_str(),
-                            still ? (fixed(o.drift, 0) + " px").c_str() : "", o.stepMedianMs, o.stepP95Ms,
-                            o.facePixels, o.medianPoints, o.edge ? "yes" : "");
+                            still ? (fixed(o.drift, 0) + " px").c_str() : "", o.stepMedianMs, o.stepP95Ms, o.facePixels,
+                            o.medianPoints, o.edge ? "yes" : "");
                 std::fflush(stdout);
                 medians.push_back(o.stepMedianMs);
                 if (motion->speed <= 4) {

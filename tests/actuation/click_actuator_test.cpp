@@ -44,17 +44,23 @@ TEST_P(ClickSequence, InjectsTheKindsEventsAfterTheSoundAndTheSyntheticInputMark
 INSTANTIATE_TEST_SUITE_P(
     EachKind, ClickSequence,
     ::testing::Values(
-        SequenceCase{"Single", ClickType::Single, false,
+        SequenceCase{
+            "Single", ClickType::Single, false, {"sound", "message 0x8007", "left press", "left release", moveHere}},
+        SequenceCase{"DoubleNotChosen",
+                     ClickType::Double,
+                     false,
                      {"sound", "message 0x8007", "left press", "left release", moveHere}},
-        SequenceCase{"DoubleNotChosen", ClickType::Double, false,
-                     {"sound", "message 0x8007", "left press", "left release", moveHere}},
-        SequenceCase{"DoubleChosen", ClickType::Double, true,
-                     {"sound", "message 0x8007", "left press", "left release", "left press", "left release",
-                      moveHere, "sound"}},
-        SequenceCase{"Right", ClickType::Right, false,
+        SequenceCase{
+            "DoubleChosen",
+            ClickType::Double,
+            true,
+            {"sound", "message 0x8007", "left press", "left release", "left press", "left release", moveHere, "sound"}},
+        SequenceCase{"Right",
+                     ClickType::Right,
+                     false,
                      {"sound", "message 0x8007", "message 0x8001", "right press", "right release"}},
-        SequenceCase{"DragPress", ClickType::Drag, false,
-                     {"sound", "message 0x8007", moveHere + " + left press", moveHere}}),
+        SequenceCase{
+            "DragPress", ClickType::Drag, false, {"sound", "message 0x8007", moveHere + " + left press", moveHere}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // On two screens side by side the move stays at the pointer's pixel, on either screen.
@@ -189,8 +195,8 @@ TEST_F(ClickActuator, NoSoundWhenSwitchedOffOrUnavailable)
         *off = false;
         platform.timeline.clear();
         dialog.performClick();
-        EXPECT_EQ(platform.timeline, (Timeline{"message 0x8007", "left press", "left release", "left press",
-                                               "left release", moveHere}));
+        EXPECT_EQ(platform.timeline,
+                  (Timeline{"message 0x8007", "left press", "left release", "left press", "left release", moveHere}));
         *off = true;
     }
 }

@@ -44,8 +44,18 @@ Bytes wave(const std::vector<Bytes>& chunks, const char* form = "WAVE", const ch
     chunk(out, head, static_cast<std::uint32_t>(body.size()), body);
     return out;
 }
-Bytes one(const char* id, const Bytes& body) { Bytes c; chunk(c, id, static_cast<std::uint32_t>(body.size()), body); return c; }
-Bytes claimed(const char* id, std::uint32_t size, const Bytes& body) { Bytes c; chunk(c, id, size, body); return c; }
+Bytes one(const char* id, const Bytes& body)
+{
+    Bytes c;
+    chunk(c, id, static_cast<std::uint32_t>(body.size()), body);
+    return c;
+}
+Bytes claimed(const char* id, std::uint32_t size, const Bytes& body)
+{
+    Bytes c;
+    chunk(c, id, size, body);
+    return c;
+}
 
 // Each case has a data folder of its own holding click.wav (or nothing).
 class ClickSoundFile : public ::testing::Test {
@@ -63,7 +73,8 @@ protected:
     void TearDown() override { std::filesystem::remove_all(folder); }
     void write(const Bytes& bytes, const std::filesystem::path& where)
     {
-        std::ofstream(where / "click.wav", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        std::ofstream(where / "click.wav", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
     void write(const Bytes& bytes) { write(bytes, folder); }
 };
@@ -92,8 +103,7 @@ TEST_P(MalformedClickWav, SetUpSucceedsOnlyForAUsableFile)
 INSTANTIATE_TEST_SUITE_P(
     Files, MalformedClickWav,
     ::testing::Values(
-        FileCase{"Plain", wave({one("fmt ", pcmFormat()), one("data", samples)}), true},
-        FileCase{"Empty", {}, false},
+        FileCase{"Plain", wave({one("fmt ", pcmFormat()), one("data", samples)}), true}, FileCase{"Empty", {}, false},
         FileCase{"NoRiffHeader", wave({one("fmt ", pcmFormat()), one("data", samples)}, "WAVE", "RIFX"), false},
         FileCase{"NotWave", wave({one("fmt ", pcmFormat()), one("data", samples)}, "AVI "), false},
         FileCase{"NoFormat", wave({one("data", samples)}), false},
@@ -101,8 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"ListBetweenFormatAndData",
                  wave({one("fmt ", pcmFormat()), one("LIST", Bytes(10, 'x')), one("data", samples)}), true},
         // Chunks are skipped by exactly their size: an odd chunk followed by data plays...
-        FileCase{"OddListWithoutPad", wave({one("fmt ", pcmFormat()), one("LIST", Bytes(9, 'x')), one("data", samples)}),
-                 true},
+        FileCase{"OddListWithoutPad",
+                 wave({one("fmt ", pcmFormat()), one("LIST", Bytes(9, 'x')), one("data", samples)}), true},
         // ...and a pad byte after it hides the data chunk.
         FileCase{"OddListWithPad",
                  wave({one("fmt ", pcmFormat()), one("LIST", Bytes(9, 'x')), Bytes{0}, one("data", samples)}), false},

@@ -157,7 +157,9 @@ INSTANTIATE_TEST_SUITE_P(SingleKind, SmileRelease,
                                            ReleaseCase{600.9999, 0},  // reads as 0.600: whole milliseconds
                                            ReleaseCase{601, 1}, ReleaseCase{1500, 1}, ReleaseCase{1799, 1},
                                            ReleaseCase{1800, 0}, ReleaseCase{2500, 0}),
-                         [](const auto& info) { return "LastSmileAt" + wholeAndTenThousandths(info.param.lastSmilingMs) + "ms"; });
+                         [](const auto& info) {
+                             return "LastSmileAt" + wholeAndTenThousandths(info.param.lastSmilingMs) + "ms";
+                         });
 
 TEST_F(ClickTiming, SmileDisplayGoesSmilingThenSingleArmedThenOvertimeThenFreezes)
 {

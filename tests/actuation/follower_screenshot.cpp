@@ -40,7 +40,7 @@ std::vector<FollowerLook> looks()
     smileAt(ClickType::Single, 1.52);  // Overtime, just past the single window
     return shown;
 }
-}
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -57,8 +57,8 @@ protected:
             if (at == bytes.end())
                 return false;
             for (auto next = at + static_cast<std::ptrdiff_t>(first.size());; ++next) {
-                if (static_cast<std::size_t>(bytes.end() - next) >= second.size() &&
-                    std::equal(second.begin(), second.end(), next))
+                if (static_cast<std::size_t>(bytes.end() - next) >= second.size()
+                    && std::equal(second.begin(), second.end(), next))
                     return true;
                 if (next == bytes.end() || *next != 0)
                     break;
@@ -92,9 +92,9 @@ TEST_F(DiskAudio, ASecondClipPlaysRightAfterTheFirst)
 TEST_F(DiskAudio, FormatsSdlCannotPlayAreRefused)
 {
     SdlAudio audio;
-    for (const AudioFormat format : {AudioFormat{2, 1, 22050, 4}, AudioFormat{1, 1, 22050, 24},
-                                     AudioFormat{3, 1, 22050, 64}, AudioFormat{1, 0, 22050, 16},
-                                     AudioFormat{1, 1, 0, 16}})
+    for (const AudioFormat format :
+         {AudioFormat{2, 1, 22050, 4}, AudioFormat{1, 1, 22050, 24}, AudioFormat{3, 1, 22050, 64},
+          AudioFormat{1, 0, 22050, 16}, AudioFormat{1, 1, 0, 16}})
         EXPECT_FALSE(audio.open(format)) << format.formatTag << " " << format.bitsPerSample;
     EXPECT_FALSE(audio.queue(tone(1, 10)));
 }

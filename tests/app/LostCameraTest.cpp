@@ -16,7 +16,7 @@ protected:
 
     static constexpr int frameCount = 12;
 };
-}
+}  // namespace
 
 TEST_F(LostCamera, StartAfterTheFramesRanOutResumesWithTheRunningWorkers)
 {

@@ -27,7 +27,8 @@ protected:
     void SetUp() override
     {
         folder = std::filesystem::temp_directory_path()
-            / ("tevrona-app-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                 / ("tevrona-app-" + std::to_string(::getpid()) + "-"
+                    + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         for (const char* cascade : {"haarcascade_frontalface_alt2.xml", "haarcascade_smile.xml"})

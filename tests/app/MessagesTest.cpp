@@ -15,7 +15,7 @@ protected:
         start();
     }
 };
-}
+}  // namespace
 
 TEST_F(Messages, SyntheticInputMarksOwnInput)
 {
@@ -52,7 +52,11 @@ TEST_F(Messages, HeadDragMovesEachAxisOnlyWhileTheWindowStaysOnScreen)
         {"left would reach 1: vertical only", {3, 100}, -2, 6, {3, 106}},
         {"right would reach the screen width", {lastLeft - 5, 100}, 5, 1, {lastLeft - 5, 101}},
         {"right stays inside", {lastLeft - 5, 100}, 4, 0, {lastLeft - 1, 100}},
-        {"bottom would reach the screen height", {100, 1080 - size.height() - 3}, 1, 3, {101, 1080 - size.height() - 3}},
+        {"bottom would reach the screen height",
+         {100, 1080 - size.height() - 3},
+         1,
+         3,
+         {101, 1080 - size.height() - 3}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

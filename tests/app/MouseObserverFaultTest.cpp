@@ -21,7 +21,7 @@ protected:
 
     int frameCount = 0;
 };
-}
+}  // namespace
 
 TEST_F(NoMouseObserver, StartSaysSoAndTheHeadStillMovesThePointer)
 {

@@ -19,32 +19,47 @@ struct StartupCase {
 };
 
 const ToolbarButton startupButtons[9] = {
-    ToolbarButton::SingleClick,    ToolbarButton::DoubleClick,     ToolbarButton::RightClick,
-    ToolbarButton::Drag,           ToolbarButton::GeometricSmile,  ToolbarButton::ClassifierSmile,
-    ToolbarButton::Dwell,          ToolbarButton::QuickClick,      ToolbarButton::Preview};
+    ToolbarButton::SingleClick, ToolbarButton::DoubleClick,    ToolbarButton::RightClick,
+    ToolbarButton::Drag,        ToolbarButton::GeometricSmile, ToolbarButton::ClassifierSmile,
+    ToolbarButton::Dwell,       ToolbarButton::QuickClick,     ToolbarButton::Preview};
 
 const StartupCase startupCases[] = {
-    {"defaults", [](FaceTracker&, MouseDialog&, MainWindowSettings&) {},
-     {SingleActive, DoubleIdle, RightIdle, DragIdle, GeometricActive, ClassifierIdle, DwellIdle, TimedClick, PreviewShown}},
+    {"defaults",
+     [](FaceTracker&, MouseDialog&, MainWindowSettings&) {},
+     {SingleActive, DoubleIdle, RightIdle, DragIdle, GeometricActive, ClassifierIdle, DwellIdle, TimedClick,
+      PreviewShown}},
     {"dwell beats both smiles",
-     [](FaceTracker& t, MouseDialog&, MainWindowSettings&) { t.detectDwellFlag = t.detectSmileGeoFlag = t.detectSmileAIFlag = true; },
-     {SingleActive, DoubleIdle, RightIdle, DragIdle, GeometricIdle, ClassifierIdle, DwellActive, TimedClick, PreviewShown}},
+     [](FaceTracker& t, MouseDialog&, MainWindowSettings&) {
+         t.detectDwellFlag = t.detectSmileGeoFlag = t.detectSmileAIFlag = true;
+     },
+     {SingleActive, DoubleIdle, RightIdle, DragIdle, GeometricIdle, ClassifierIdle, DwellActive, TimedClick,
+      PreviewShown}},
     {"classifier only",
-     [](FaceTracker& t, MouseDialog&, MainWindowSettings&) { t.detectSmileGeoFlag = false; t.detectSmileAIFlag = true; },
-     {SingleActive, DoubleIdle, RightIdle, DragIdle, GeometricIdle, ClassifierActive, DwellIdle, TimedClick, PreviewShown}},
+     [](FaceTracker& t, MouseDialog&, MainWindowSettings&) {
+         t.detectSmileGeoFlag = false;
+         t.detectSmileAIFlag = true;
+     },
+     {SingleActive, DoubleIdle, RightIdle, DragIdle, GeometricIdle, ClassifierActive, DwellIdle, TimedClick,
+      PreviewShown}},
     {"double click, quick click",
-     [](FaceTracker& t, MouseDialog& m, MainWindowSettings&) { m.clickType = ClickType::Double; t.isQuickClick = true; },
-     {SingleIdle, DoubleActive, RightIdle, DragIdle, GeometricActive, ClassifierIdle, DwellIdle, QuickClick, PreviewShown}},
+     [](FaceTracker& t, MouseDialog& m, MainWindowSettings&) {
+         m.clickType = ClickType::Double;
+         t.isQuickClick = true;
+     },
+     {SingleIdle, DoubleActive, RightIdle, DragIdle, GeometricActive, ClassifierIdle, DwellIdle, QuickClick,
+      PreviewShown}},
     {"right click",
      [](FaceTracker&, MouseDialog& m, MainWindowSettings&) { m.clickType = ClickType::Right; },
-     {SingleIdle, DoubleIdle, RightActive, DragIdle, GeometricActive, ClassifierIdle, DwellIdle, TimedClick, PreviewShown}},
+     {SingleIdle, DoubleIdle, RightActive, DragIdle, GeometricActive, ClassifierIdle, DwellIdle, TimedClick,
+      PreviewShown}},
     {"preview hidden",
      [](FaceTracker& t, MouseDialog&, MainWindowSettings&) { t.showVideoFlag = false; },
-     {SingleActive, DoubleIdle, RightIdle, DragIdle, GeometricActive, ClassifierIdle, DwellIdle, TimedClick, PreviewHidden}},
+     {SingleActive, DoubleIdle, RightIdle, DragIdle, GeometricActive, ClassifierIdle, DwellIdle, TimedClick,
+      PreviewHidden}},
 };
 
 class Startup : public MainWindowFixture {};
-}
+}  // namespace
 
 TEST_F(Startup, ImagesFollowTheSettings)
 {
@@ -60,7 +75,8 @@ TEST_F(Startup, ImagesFollowTheSettings)
         EXPECT_EQ(image(ToolbarButton::UserGuide), WebPage);
         EXPECT_FALSE(window->previewBox()->logo().isNull());
         EXPECT_TRUE(platform.messages.empty());
-        EXPECT_EQ(window->frameGeometry().height(), tracker->showVideoFlag ? window->fullWindowRect.height() : window->collapsedHeight);
+        EXPECT_EQ(window->frameGeometry().height(),
+                  tracker->showVideoFlag ? window->fullWindowRect.height() : window->collapsedHeight);
         window.reset();
     }
 }
@@ -76,18 +92,30 @@ TEST_F(Startup, EveryImageIsItsOwnSvgAtItsSize)
     };
     const QSize button(40, 40);
     const Expected expected[] = {
-        {SingleIdle, "single_idle", button},         {DoubleIdle, "double_idle", button},
-        {RightIdle, "right_idle", button},           {SingleActive, "single_active", button},
-        {DoubleActive, "double_active", button},     {RightActive, "right_active", button},
-        {DragIdle, "drag_idle", button},             {DragActive, "drag_active", button},
-        {GeometricIdle, "geometric_idle", button},   {GeometricActive, "geometric_active", button},
-        {ClassifierIdle, "classifier_idle", button}, {ClassifierActive, "classifier_active", button},
-        {DwellIdle, "dwell_idle", button},           {DwellActive, "dwell_active", button},
-        {QuickClick, "quick_click", button},         {TimedClick, "timed_click", button},
-        {Exit, "exit", {50, 50}},                    {Options, "options", button},
-        {Play, "play", button},                      {Pause, "pause", button},
-        {Keyboard, "keyboard", button},              {PreviewShown, "preview_shown", button},
-        {PreviewHidden, "preview_hidden", button},   {WebPage, "web_page", button},
+        {SingleIdle, "single_idle", button},
+        {DoubleIdle, "double_idle", button},
+        {RightIdle, "right_idle", button},
+        {SingleActive, "single_active", button},
+        {DoubleActive, "double_active", button},
+        {RightActive, "right_active", button},
+        {DragIdle, "drag_idle", button},
+        {DragActive, "drag_active", button},
+        {GeometricIdle, "geometric_idle", button},
+        {GeometricActive, "geometric_active", button},
+        {ClassifierIdle, "classifier_idle", button},
+        {ClassifierActive, "classifier_active", button},
+        {DwellIdle, "dwell_idle", button},
+        {DwellActive, "dwell_active", button},
+        {QuickClick, "quick_click", button},
+        {TimedClick, "timed_click", button},
+        {Exit, "exit", {50, 50}},
+        {Options, "options", button},
+        {Play, "play", button},
+        {Pause, "pause", button},
+        {Keyboard, "keyboard", button},
+        {PreviewShown, "preview_shown", button},
+        {PreviewHidden, "preview_hidden", button},
+        {WebPage, "web_page", button},
         {Logo, "logo", {952, 503}},
     };
     static_assert(std::size(expected) == ButtonImages::count);
@@ -159,21 +187,35 @@ TEST_F(Startup, ModelsLoadUntilTheFirstFailureWithExactlyOneMessage)
     };
     const ModelCase cases[] = {
         {"all present", [](const auto&) {}, {}, {true, true, true}},
-        {"face cascade missing", [](const auto& f) { std::filesystem::remove(f / "haarcascade_frontalface_alt2.xml"); },
-         {"Please, add haarcascade_frontalface_alt2.xml file to the programm folder"}, {false, false, false}},
-        {"smile cascade missing", [](const auto& f) { std::filesystem::remove(f / "haarcascade_smile.xml"); },
-         {"Please, add haarcascade_smile.xml file to the programm folder"}, {true, false, false}},
-        {"landmark model missing", [](const auto& f) { std::filesystem::remove(f / "lbfmodel.yaml"); },
-         {"Please, add lbfmodel.yaml file to the programm folder"}, {true, true, false}},
-        {"landmark model unreadable", [](const auto& f) { std::ofstream(f / "lbfmodel.yaml") << "\x01\x02 not a model"; },
-         {"Please, add lbfmodel.yaml file to the programm folder"}, {true, true, false}},
+        {"face cascade missing",
+         [](const auto& f) { std::filesystem::remove(f / "haarcascade_frontalface_alt2.xml"); },
+         {"Please, add haarcascade_frontalface_alt2.xml file to the programm folder"},
+         {false, false, false}},
+        {"smile cascade missing",
+         [](const auto& f) { std::filesystem::remove(f / "haarcascade_smile.xml"); },
+         {"Please, add haarcascade_smile.xml file to the programm folder"},
+         {true, false, false}},
+        {"landmark model missing",
+         [](const auto& f) { std::filesystem::remove(f / "lbfmodel.yaml"); },
+         {"Please, add lbfmodel.yaml file to the programm folder"},
+         {true, true, false}},
+        {"landmark model unreadable",
+         [](const auto& f) { std::ofstream(f / "lbfmodel.yaml") << "\x01\x02 not a model"; },
+         {"Please, add lbfmodel.yaml file to the programm folder"},
+         {true, true, false}},
         // A damaged file counts as a missing one, and the window still opens.
-        {"face cascade truncated", [](const auto& f) { std::filesystem::resize_file(f / "haarcascade_frontalface_alt2.xml", 4000); },
-         {"Please, add haarcascade_frontalface_alt2.xml file to the programm folder"}, {false, false, false}},
-        {"smile cascade empty", [](const auto& f) { std::ofstream(f / "haarcascade_smile.xml", std::ios::trunc); },
-         {"Please, add haarcascade_smile.xml file to the programm folder"}, {true, false, false}},
-        {"landmark model promising more stages", [](const auto& f) { std::ofstream(f / "lbfmodel.yaml") << editedStages(); },
-         {"Please, add lbfmodel.yaml file to the programm folder"}, {true, true, false}},
+        {"face cascade truncated",
+         [](const auto& f) { std::filesystem::resize_file(f / "haarcascade_frontalface_alt2.xml", 4000); },
+         {"Please, add haarcascade_frontalface_alt2.xml file to the programm folder"},
+         {false, false, false}},
+        {"smile cascade empty",
+         [](const auto& f) { std::ofstream(f / "haarcascade_smile.xml", std::ios::trunc); },
+         {"Please, add haarcascade_smile.xml file to the programm folder"},
+         {true, false, false}},
+        {"landmark model promising more stages",
+         [](const auto& f) { std::ofstream(f / "lbfmodel.yaml") << editedStages(); },
+         {"Please, add lbfmodel.yaml file to the programm folder"},
+         {true, true, false}},
     };
     writeDefaultConfig();
     const auto pristine = folder.string() + "-pristine";
@@ -274,9 +316,9 @@ TEST_F(Startup, ExitSavesTheLiveSettingsAndStopsTheEngine)
 {
     writeDefaultConfig();
     start();
-    click(ToolbarButton::QuickClick);  // quick click on
+    click(ToolbarButton::QuickClick);   // quick click on
     click(ToolbarButton::DoubleClick);  // double click
-    click(ToolbarButton::Exit);     // Exit
+    click(ToolbarButton::Exit);         // Exit
     EXPECT_FALSE(tracker->engineAlive);
     EXPECT_TRUE(platform.previewDestroyed);
     EXPECT_FALSE(platform.observer);

@@ -50,7 +50,7 @@ protected:
 };
 
 constexpr ToolbarButton G = ToolbarButton::GeometricSmile, A = ToolbarButton::ClassifierSmile, D = ToolbarButton::Dwell;
-}
+}  // namespace
 
 TEST_F(Toolbar, TriggerButtonsFollowTheirToggleRules)
 {
@@ -248,9 +248,9 @@ TEST(OptionsPlacement, MainWindowMovesUpWhenNothingElseFits)
 // A hands-free user who brushes a key would be left without a pointer.
 TEST_F(Toolbar, EscapeAndEnterDoNotEndTheProgram)
 {
-    for (QWidget* focus : {static_cast<QWidget*>(window.get()),
-                           static_cast<QWidget*>(window->button(ToolbarButton::Exit)),
-                           static_cast<QWidget*>(window->button(ToolbarButton::StartStop))}) {
+    for (QWidget* focus :
+         {static_cast<QWidget*>(window.get()), static_cast<QWidget*>(window->button(ToolbarButton::Exit)),
+          static_cast<QWidget*>(window->button(ToolbarButton::StartStop))}) {
         for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
             SCOPED_TRACE(QKeySequence(key).toString().toStdString());
             QTest::keyClick(focus, key);
@@ -321,9 +321,10 @@ TEST_F(ToolbarTexts, NamesAndTipsFollowTheLanguage)
 TEST_F(ToolbarTexts, AnOlderLanguageFileFallsBackToEnglish)
 {
     // Only the options window's texts, as languages.xml had before the toolbar's.
-    std::ofstream(folder / "languages.xml") << "<?xml version=\"1.0\"?>\n<opencv_storage>\n<languagesNum>1</languagesNum>\n"
-                                               "<statictext0>\"English\"</statictext0>\n<statictext1>\"Deutsch\"</statictext1>\n"
-                                               "<statictext10>\"Deutsch\"</statictext10>\n</opencv_storage>\n";
+    std::ofstream(folder / "languages.xml")
+        << "<?xml version=\"1.0\"?>\n<opencv_storage>\n<languagesNum>1</languagesNum>\n"
+           "<statictext0>\"English\"</statictext0>\n<statictext1>\"Deutsch\"</statictext1>\n"
+           "<statictext10>\"Deutsch\"</statictext10>\n</opencv_storage>\n";
     startIn(1);
     expectEveryButtonExplained();
     EXPECT_EQ(window->button(ToolbarButton::Dwell)->accessibleName(), "Dwell");
@@ -346,8 +347,9 @@ TEST_F(Toolbar, MissingKeyboardProgramShowsTheMessageThenTheGuidesKeyboardSectio
     window->editKeyboard = u"/nonexistent/keyboard";
     platform.launchSucceeds = false;
     click(ToolbarButton::Keyboard);
-    EXPECT_EQ(platform.messages, std::vector<std::string>{
-        "Can't open onscreen keyboard. Installation of Optikey Pro or Click2Speak is recommended."});
+    EXPECT_EQ(platform.messages,
+              std::vector<std::string>{
+                  "Can't open onscreen keyboard. Installation of Optikey Pro or Click2Speak is recommended."});
     EXPECT_EQ(platform.openedUrls, std::vector<std::string>{"file://" + folder.string() + "/user-guide.html#keyboard"});
 }
 
@@ -370,7 +372,8 @@ TEST(KeyboardLaunch, DesktopStartsTheProgramWithoutAShell)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         GTEST_SKIP() << "needs an X display";
-    const auto dir = std::filesystem::temp_directory_path() / ("tevrona osk $(touch pwned); `x` & y " + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("tevrona osk $(touch pwned); `x` & y " + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto program = dir / "key board;|.sh";
     const auto log = dir / "runs.log";

@@ -23,7 +23,7 @@ protected:
     }
 };
 using Kind = MouseActivity::Kind;
-}
+}  // namespace
 
 TEST_F(TrackingRun, StartRefusesWithoutModels)
 {

@@ -38,8 +38,9 @@ std::string stringProperty(Display* dpy, Window window, const char* property)
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     std::string text;
-    if (XGetWindowProperty(dpy, window, atom, 0, 4096, False, AnyPropertyType, &type, &format, &count, &after,
-                           &data) == Success && data && format == 8)
+    if (XGetWindowProperty(dpy, window, atom, 0, 4096, False, AnyPropertyType, &type, &format, &count, &after, &data)
+            == Success
+        && data && format == 8)
         text.assign(reinterpret_cast<char*>(data), count);
     if (data)
         XFree(data);
@@ -56,7 +57,8 @@ Desktop::Desktop(const std::string& display) : name(display), x(std::make_unique
         throw std::runtime_error("cannot open display " + display);
     // A scenario may stop the server under us; Xlib would end the whole suite then.
     XSetIOErrorHandler([](Display*) { return 0; });
-    XSetIOErrorExitHandler(dpy, [](Display*, void*) {}, nullptr);
+    XSetIOErrorExitHandler(
+        dpy, [](Display*, void*) {}, nullptr);
     int count = 0;
     XDeviceInfo* devices = XListInputDevices(dpy, &count);
     for (int i = 0; i < count; ++i)
@@ -88,7 +90,9 @@ bool hasProperty(Display* dpy, Window window, const char* property)
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     const bool found = XGetWindowProperty(dpy, window, XInternAtom(dpy, property, False), 0, 0, False, AnyPropertyType,
-                                          &type, &format, &count, &after, &data) == Success && type != None;
+                                          &type, &format, &count, &after, &data)
+                           == Success
+                       && type != None;
     if (data)
         XFree(data);
     return found;
@@ -156,8 +160,10 @@ std::vector<ScreenWindow> Desktop::windows()
         int format = 0;
         unsigned long items = 0, after = 0;
         unsigned char* data = nullptr;
-        if (XGetWindowProperty(dpy, w.id, XInternAtom(dpy, "_NET_WM_WINDOW_TYPE", False), 0, 1, False, XA_ATOM,
-                               &type, &format, &items, &after, &data) == Success && data && items > 0) {
+        if (XGetWindowProperty(dpy, w.id, XInternAtom(dpy, "_NET_WM_WINDOW_TYPE", False), 0, 1, False, XA_ATOM, &type,
+                               &format, &items, &after, &data)
+                == Success
+            && data && items > 0) {
             const std::string full = atomName(dpy, *reinterpret_cast<Atom*>(data));
             const std::string prefix = "_NET_WM_WINDOW_TYPE_";
             w.type = full.rfind(prefix, 0) == 0 ? full.substr(prefix.size()) : full;

@@ -62,8 +62,8 @@ void PacedCamera::run()
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 
     const cv::Mat first = frame(0);
-    const std::string header = "YUV4MPEG2 W" + std::to_string(first.cols) + " H" + std::to_string(first.rows)
-                               + " F" + std::to_string(static_cast<int>(fps * 1000)) + ":1000 Ip A1:1 C420jpeg\n";
+    const std::string header = "YUV4MPEG2 W" + std::to_string(first.cols) + " H" + std::to_string(first.rows) + " F"
+                               + std::to_string(static_cast<int>(fps * 1000)) + ":1000 Ip A1:1 C420jpeg\n";
     bool open = writeAll(fd, header.data(), header.size());
     const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
     const auto start = Clock::now();

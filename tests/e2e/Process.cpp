@@ -23,8 +23,8 @@ TempDir::~TempDir()
     // A test may have left read-only folders behind.
     for (auto it = std::filesystem::recursive_directory_iterator(dir, error);
          !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
-        std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, error);
+        std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                     error);
     std::filesystem::remove_all(dir, error);
 }
 
@@ -58,7 +58,7 @@ ChildProcess::ChildProcess(const ProcessCommand& command)
     // Child: only async-signal-safe calls from here on.
     setpgid(0, 0);
     const int out = command.output.empty() ? open("/dev/null", O_WRONLY)
-                                        : open(command.output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
+                                           : open(command.output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
     dup2(out, 1);
     dup2(out, 2);
     const int in = open("/dev/null", O_RDONLY);

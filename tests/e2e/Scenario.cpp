@@ -61,9 +61,9 @@ std::optional<ScreenWindow> Scenario::waitForTracking(std::chrono::milliseconds 
 void Scenario::clickToolbar(const std::string& caption)
 {
     // Left edges of the buttons in the window's own units (the window is 423 wide, a button 30 x 27).
-    static const std::map<std::string, int> left = {
-        {"T", 1},    {"G", 29},    {"A", 58},    {"D", 87},  {"1x", 116}, {"2x", 145}, {"L", 174},
-        {"Dr", 203}, {"C", 232},   {"O", 261},   {"OSK", 290}, {"H", 319}, {"Cr", 356}, {"E", 393}};
+    static const std::map<std::string, int> left = {{"T", 1},     {"G", 29},  {"A", 58},   {"D", 87},  {"1x", 116},
+                                                    {"2x", 145},  {"L", 174}, {"Dr", 203}, {"C", 232}, {"O", 261},
+                                                    {"OSK", 290}, {"H", 319}, {"Cr", 356}, {"E", 393}};
     const ScreenWindow window = desktop.window("Tevrona").value_or(mainWindow);
     const double unit = window.rect.width / 423.0;
     const Point centre{window.rect.x + static_cast<int>((left.at(caption) + 15) * unit),
@@ -78,10 +78,10 @@ Rect Scenario::besideMainWindow() const
     const Rect screen = desktop.screen();
     const Rect w = mainWindow.rect;
     const Rect candidates[] = {
-        {0, 0, std::max(0, w.x), screen.height},                                         // left
-        {w.x + w.width, 0, std::max(0, screen.width - w.x - w.width), screen.height},    // right
-        {0, 0, screen.width, std::max(0, w.y)},                                          // above
-        {0, w.y + w.height, screen.width, std::max(0, screen.height - w.y - w.height)}}; // below
+        {0, 0, std::max(0, w.x), screen.height},                                          // left
+        {w.x + w.width, 0, std::max(0, screen.width - w.x - w.width), screen.height},     // right
+        {0, 0, screen.width, std::max(0, w.y)},                                           // above
+        {0, w.y + w.height, screen.width, std::max(0, screen.height - w.y - w.height)}};  // below
     Rect best;
     for (const Rect& r : candidates)
         if (r.width * r.height > best.width * best.height)

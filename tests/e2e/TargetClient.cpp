@@ -9,12 +9,13 @@ TargetClient::TargetClient(const std::string& display, const std::vector<Target>
     ProcessCommand command;
     command.argv = {TEVRONA_E2E_TARGET_CLIENT, "--log", (dir.path() / "events.log").string()};
     for (const Target& t : targets)
-        for (const std::string& arg : {std::string("--target"), t.name, std::to_string(t.rect.x), std::to_string(t.rect.y),
-                                       std::to_string(t.rect.width), std::to_string(t.rect.height)})
+        for (const std::string& arg :
+             {std::string("--target"), t.name, std::to_string(t.rect.x), std::to_string(t.rect.y),
+              std::to_string(t.rect.width), std::to_string(t.rect.height)})
             command.argv.push_back(arg);
     if (item)
-        for (const std::string& arg : {std::string("--item"), std::to_string(item->x), std::to_string(item->y),
-                                       std::to_string(item->width)})
+        for (const std::string& arg :
+             {std::string("--item"), std::to_string(item->x), std::to_string(item->y), std::to_string(item->width)})
             command.argv.push_back(arg);
     command.env = {{"DISPLAY", display}};
     command.output = dir.path() / "output.log";

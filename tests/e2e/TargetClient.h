@@ -13,7 +13,7 @@ struct TargetEvent {
     std::string kind;    // press, release, motion, drop
     std::string target;  // empty for drop
     int button = 0;
-    Point at;            // root coordinates
+    Point at;                // root coordinates
     unsigned long time = 0;  // X server time, ms
 };
 

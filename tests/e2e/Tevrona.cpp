@@ -98,13 +98,15 @@ void Tevrona::makeConfigReadOnly()
 {
     fs::create_directories(configFolder());
     if (fs::exists(configFolder() / "config.xml"))
-        fs::permissions(configFolder() / "config.xml", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        fs::permissions(configFolder() / "config.xml",
+                        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::permissions(configFolder(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read
                                         | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     // Root writes anywhere: then the program runs as nobody, which owns everything but the folder.
     if (geteuid() == 0) {
         user = nobody;
-        for (const fs::path& path : {root.path(), root.path() / "config", root.path() / "elsewhere", root.path() / "runtime"})
+        for (const fs::path& path :
+             {root.path(), root.path() / "config", root.path() / "elsewhere", root.path() / "runtime"})
             if (chown(path.c_str(), nobody, nobody) != 0)
                 throw std::runtime_error("chown failed: " + path.string());
     }

@@ -26,7 +26,7 @@ public:
 
     // Writes config.xml: the shipped default.xml with these keys set to these values.
     void writeConfig(const std::map<std::string, std::string>& values);
-    std::string configText() const;                            // empty when there is none
+    std::string configText() const;  // empty when there is none
     std::optional<double> configValue(const std::string& key) const;
     // Removes a data file from the copied program folder.
     void removeFile(const std::string& name);
@@ -35,7 +35,7 @@ public:
     // Sets a variable of the program's environment for the next start.
     void setEnv(const std::string& name, const std::string& value) { env[name] = value; }
 
-    void start(const std::vector<std::string>& arguments);  // the executable with these arguments
+    void start(const std::vector<std::string>& arguments);    // the executable with these arguments
     void startCommand(const std::vector<std::string>& argv);  // a whole command line, as a desktop entry gives it
     const std::filesystem::path& binFolder() const { return programFolder; }
     ChildProcess& process() { return *child; }

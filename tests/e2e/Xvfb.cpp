@@ -13,8 +13,8 @@ Xvfb::Xvfb(const std::string& screen)
     // -displayfd: Xvfb takes the first free display and writes its number when it is ready.
     // -noreset: it would reset whenever its last client leaves.
     ProcessCommand command;
-    command.argv = {"/usr/bin/Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", screen,
-                 "-nolisten", "tcp", "-noreset"};
+    command.argv = {"/usr/bin/Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", screen, "-nolisten",
+                    "tcp",           "-noreset"};
     command.keepFd = pipeFds[1];
     server = std::make_unique<ChildProcess>(command);
     close(pipeFds[1]);

@@ -81,8 +81,8 @@ class DwellClick : public ClickScenario, public ::testing::WithParamInterface<Dw
 TEST_P(DwellClick, HoldingStillClicksAtThePointerOncePerDwellCycle)
 {
     const DwellCase& c = GetParam();
-    tevrona.writeConfig({{"detectDwellFlag", "1"}, {"detectSmileGeoFlag", "0"},
-                         {"mouseClick", std::to_string(c.mouseClick)}});
+    tevrona.writeConfig(
+        {{"detectDwellFlag", "1"}, {"detectSmileGeoFlag", "0"}, {"mouseClick", std::to_string(c.mouseClick)}});
     launch(liveCamera(video("dwell.avi")));
     const auto targets = padRightOfPointer();
     ASSERT_TRUE(waitForTracking());
@@ -117,13 +117,12 @@ TEST_P(DwellClick, HoldingStillClicksAtThePointerOncePerDwellCycle)
     EXPECT_EQ(tevrona.configValue("mouseClick"), c.savedMouseClick);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, DwellClick,
-    ::testing::Values(DwellCase{"Single", 0, "1+ 1-", "1+ 1-", 0},
-                      DwellCase{"Double", 1, "1+ 1- 1+ 1-", "1+ 1- 1+ 1-", 1},
-                      // After a right click the kind is back on the left kind.
-                      DwellCase{"Right", 2, "3+ 3-", "1+ 1-", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, DwellClick,
+                         ::testing::Values(DwellCase{"Single", 0, "1+ 1-", "1+ 1-", 0},
+                                           DwellCase{"Double", 1, "1+ 1- 1+ 1-", "1+ 1- 1+ 1-", 1},
+                                           // After a right click the kind is back on the left kind.
+                                           DwellCase{"Right", 2, "3+ 3-", "1+ 1-", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct SmileCase {
     const char* name;
@@ -137,8 +136,8 @@ class SmileClick : public ClickScenario, public ::testing::WithParamInterface<Sm
 
 TEST_P(SmileClick, OnlyASmileOfTheRightLengthClicks)
 {
-    tevrona.writeConfig({{"detectDwellFlag", "0"}, {"detectSmileGeoFlag", "1"}, {"detectSmileAIFlag", "0"},
-                         {"mouseClick", "0"}});
+    tevrona.writeConfig(
+        {{"detectDwellFlag", "0"}, {"detectSmileGeoFlag", "1"}, {"detectSmileAIFlag", "0"}, {"mouseClick", "0"}});
     launch(liveCamera(video(GetParam().video)));
     const auto targets = padUnderPointer();
     ASSERT_TRUE(waitForTracking());

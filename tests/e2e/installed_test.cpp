@@ -91,10 +91,13 @@ TEST_F(Installed, MenuCommandRunsFindsItsDataClicksAloudAndSavesOnSigterm)
     const std::vector<char> wav = readBytes(share / "tevrona/click.wav");
     ASSERT_GT(wav.size(), 44u);
     const std::vector<char> samples(wav.begin() + 44, wav.end());
-    EXPECT_TRUE(eventually([&] {
-        const std::vector<char> heard = readBytes(played);
-        return std::search(heard.begin(), heard.end(), samples.begin(), samples.end()) != heard.end();
-    }, 5s)) << "the click was not heard";
+    EXPECT_TRUE(eventually(
+        [&] {
+            const std::vector<char> heard = readBytes(played);
+            return std::search(heard.begin(), heard.end(), samples.begin(), samples.end()) != heard.end();
+        },
+        5s))
+        << "the click was not heard";
 
     kill(tevrona.process().pid(), SIGTERM);
     EXPECT_EQ(tevrona.process().waitExit(10s), 0);

@@ -12,7 +12,10 @@ Rect toolbarStrip(const ScreenWindow& main)
 }
 
 // A message box's one OK button sits at its lower right corner.
-Point okButton(const ScreenWindow& box) { return {box.rect.x + box.rect.width - 50, box.rect.y + box.rect.height - 25}; }
+Point okButton(const ScreenWindow& box)
+{
+    return {box.rect.x + box.rect.width - 50, box.rect.y + box.rect.height - 25};
+}
 
 }  // namespace
 
@@ -23,7 +26,9 @@ protected:
 
 TEST_F(ManagedScenario, MessageBoxDuringTrackingShowsAboveAndTheHandThenTheHeadCloseIt)
 {
-    tevrona.writeConfig({{"detectDwellFlag", "1"}, {"detectSmileGeoFlag", "0"}, {"pauseTime", "1."},
+    tevrona.writeConfig({{"detectDwellFlag", "1"},
+                         {"detectSmileGeoFlag", "0"},
+                         {"pauseTime", "1."},
                          {"editKeyboard", "\"/nonexistent/keyboard\""}});
     launch(liveCamera(video("still.avi")));
     clickToolbar("T");
@@ -119,7 +124,9 @@ TEST_F(ScaleTwoScenario, FollowerBesideThePointerAndDwellOnStartStop)
     clickToolbar("T");
     EXPECT_TRUE(eventually([&] { return !desktop.follower(); }, 3s));
     // It shows and stays (a follower that only flashes at the end of the pause would not).
-    const auto dwelling = [&] { return desktop.follower() && (std::this_thread::sleep_for(400ms), desktop.follower()); };
+    const auto dwelling = [&] {
+        return desktop.follower() && (std::this_thread::sleep_for(400ms), desktop.follower());
+    };
     EXPECT_TRUE(eventually(dwelling, 10s)) << "no dwell progress on Start/Stop";
 }
 
@@ -167,12 +174,15 @@ TEST_F(ManagedScenario, AboutAndFileDialogOpenAboveTheMainWindowAndCloseByHand)
     // The file dialog of "...": above the main window; Cancel closes it.
     click(inOptions(advanced::browse));
     std::optional<ScreenWindow> files;
-    ASSERT_TRUE(eventually([&] {
-        for (const ScreenWindow& w : desktop.windows())
-            if (w.type == "DIALOG" && w.title != "Options")
-                files = w;
-        return files.has_value();
-    }, 5s)) << "no file dialog";
+    ASSERT_TRUE(eventually(
+        [&] {
+            for (const ScreenWindow& w : desktop.windows())
+                if (w.type == "DIALOG" && w.title != "Options")
+                    files = w;
+            return files.has_value();
+        },
+        5s))
+        << "no file dialog";
     std::this_thread::sleep_for(500ms);
     files = desktop.window(files->title, "DIALOG");
     EXPECT_TRUE(aboveMain(*files)) << "the file dialog is under the main window";

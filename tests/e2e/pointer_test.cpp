@@ -8,8 +8,7 @@
 namespace {
 
 // Index of the sample after from where value(sample) is largest.
-template <class F>
-size_t argmax(const std::vector<PointerSample>& s, size_t from, F value)
+template <class F> size_t argmax(const std::vector<PointerSample>& s, size_t from, F value)
 {
     size_t best = from;
     for (size_t i = from; i < s.size(); ++i)
@@ -42,9 +41,8 @@ TEST_P(HeadSweep, PointerFollowsTheHeadAndRestsWithIt)
     ASSERT_GE(dx(samples[right]), 100) << "the pointer did not follow the head sideways";
     for (size_t i = 0; i <= right; ++i)
         ASSERT_LE(std::abs(dy(samples[i])), dx(samples[right]) * 0.4) << "sideways head motion moved it up or down";
-    const auto back = std::find_if(samples.begin() + right, samples.end(), [&](const PointerSample& s) {
-        return dx(s) <= dx(samples[right]) * 0.3;
-    });
+    const auto back = std::find_if(samples.begin() + right, samples.end(),
+                                   [&](const PointerSample& s) { return dx(s) <= dx(samples[right]) * 0.3; });
     ASSERT_NE(back, samples.end()) << "the pointer did not come back with the head";
 
     const size_t backIndex = back - samples.begin();
@@ -53,9 +51,8 @@ TEST_P(HeadSweep, PointerFollowsTheHeadAndRestsWithIt)
     // 800-px-high screen, less the steps' truncation.
     const int drop = dy(samples[down]) - dy(samples[backIndex]);
     ASSERT_GE(drop, 25) << "the pointer did not follow the head down";
-    const auto up = std::find_if(samples.begin() + down, samples.end(), [&](const PointerSample& s) {
-        return dy(samples[down]) - dy(s) >= drop * 0.7;
-    });
+    const auto up = std::find_if(samples.begin() + down, samples.end(),
+                                 [&](const PointerSample& s) { return dy(samples[down]) - dy(s) >= drop * 0.7; });
     ASSERT_NE(up, samples.end()) << "the pointer did not come back up with the head";
 
     // The last seconds of the video hold the head still: the pointer rests.
@@ -102,7 +99,8 @@ TEST_P(RoundTrip, PointerComesBackWithTheHead)
         << "from " << start.x << "," << start.y << " out by " << excursion << " px, back at " << end.x << "," << end.y;
 }
 
-INSTANTIATE_TEST_SUITE_P(FaceWidth, RoundTrip, ::testing::Values("roundtrip.avi", "roundtrip-160.avi", "roundtrip-110.avi"),
+INSTANTIATE_TEST_SUITE_P(FaceWidth, RoundTrip,
+                         ::testing::Values("roundtrip.avi", "roundtrip-160.avi", "roundtrip-110.avi"),
                          [](const auto& info) {
                              const std::string name = info.param;
                              const auto dash = name.find('-');

@@ -62,8 +62,8 @@ int main(int argc, char** argv)
         if (option == "--log" && i + 1 < argc) {
             log = std::fopen(argv[++i], "a");
         } else if (option == "--target" && i + 5 < argc) {
-            targets.push_back({argv[i + 1], number(argv[i + 2]), number(argv[i + 3]), number(argv[i + 4]),
-                               number(argv[i + 5])});
+            targets.push_back(
+                {argv[i + 1], number(argv[i + 2]), number(argv[i + 3]), number(argv[i + 4]), number(argv[i + 5])});
             i += 5;
         } else if (option == "--item" && i + 3 < argc) {
             item = {true, number(argv[i + 1]), number(argv[i + 2]), number(argv[i + 3])};
@@ -86,8 +86,8 @@ int main(int argc, char** argv)
     for (Target& t : targets) {
         XSetWindowAttributes attributes{};
         attributes.background_pixel = 0xE0E0E0;
-        attributes.event_mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | ExposureMask
-                                | StructureNotifyMask;
+        attributes.event_mask =
+            ButtonPressMask | ButtonReleaseMask | PointerMotionMask | ExposureMask | StructureNotifyMask;
         t.window = XCreateWindow(dpy, RootWindow(dpy, screen), t.x, t.y, t.width, t.height, 0, CopyFromParent,
                                  InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
         XSizeHints hints{};
@@ -132,8 +132,8 @@ int main(int argc, char** argv)
             std::fprintf(log, "%s %s %u %d %d %lu\n", press ? "press" : "release", target->name.c_str(), b.button,
                          b.x_root, b.y_root, static_cast<unsigned long>(b.time));
             if (target == &targets.front() && item.present && b.button == Button1) {
-                const bool onItem = b.x >= item.x && b.x < item.x + item.size && b.y >= item.y
-                                    && b.y < item.y + item.size;
+                const bool onItem =
+                    b.x >= item.x && b.x < item.x + item.size && b.y >= item.y && b.y < item.y + item.size;
                 if (press && onItem) {
                     item.held = true;
                     item.grabX = b.x - item.x;
@@ -159,8 +159,7 @@ int main(int argc, char** argv)
             }
             break;
         }
-        default:
-            break;
+        default: break;
         }
         std::fflush(log);
     }

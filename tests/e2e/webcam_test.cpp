@@ -19,10 +19,7 @@ protected:
         tevrona.setEnv(name + "_OPTIONS", options);
     }
     // Every node gone, or back.
-    void unplugAll(bool gone)
-    {
-        std::ofstream(control()) << (gone ? "unplug 0\n" : "");
-    }
+    void unplugAll(bool gone) { std::ofstream(control()) << (gone ? "unplug 0\n" : ""); }
     void launchWithWebcams()
     {
         tevrona.setEnv("LD_PRELOAD", TEVRONA_TESTCAM_LIBRARY);

@@ -39,8 +39,7 @@ std::string savedConfig()
 // What loading one file must give; the text on stderr says what it gave instead.
 using Check = std::function<bool(const std::string& folder, bool intact)>;
 
-template <class T>
-bool expectEqual(const T& actual, const T& expected, const char* what)
+template <class T> bool expectEqual(const T& actual, const T& expected, const char* what)
 {
     if (actual == expected)
         return true;
@@ -55,9 +54,11 @@ bool configCheck(const std::string& folder, bool intact)
     const SettingList initial = settingsOf(o);
     LoadConfig(o.tracker, o.mouse, o.window, folder, o.platform);
     if (intact)
-        return expectEqual(o.platform.messages, {}, "messages") && expectEqual(settingsOf(o) == initial, false, "settings");
+        return expectEqual(o.platform.messages, {}, "messages")
+               && expectEqual(settingsOf(o) == initial, false, "settings");
     // The damaged text survives the exit's save as config.xml.bad.
-    const std::string message = "Failed to open config.xml file for reading!\nThe damaged file is kept as config.xml.bad.";
+    const std::string message =
+        "Failed to open config.xml file for reading!\nThe damaged file is kept as config.xml.bad.";
     return expectEqual(o.platform.messages, {message}, "messages") && expectEqual(settingsOf(o), initial, "settings")
            && expectEqual(fileText(folder + "config.xml.bad"), damaged, "kept copy");
 }
@@ -69,8 +70,10 @@ bool defaultCheck(const std::string& folder, bool intact)
     const SettingList before = settingsOf(o);
     LoadDefaultConfig(o.tracker, o.mouse, o.window, folder, o.platform);
     if (intact)
-        return expectEqual(o.platform.messages, {}, "messages") && expectEqual(settingsOf(o) == before, false, "settings");
-    return expectEqual(o.platform.messages, {"Failed to open default.xml file, your changes are not saved!"}, "messages")
+        return expectEqual(o.platform.messages, {}, "messages")
+               && expectEqual(settingsOf(o) == before, false, "settings");
+    return expectEqual(o.platform.messages, {"Failed to open default.xml file, your changes are not saved!"},
+                       "messages")
            && expectEqual(settingsOf(o), before, "settings");
 }
 
@@ -122,7 +125,8 @@ const ReadFile readFiles[] = {
     {"ConfigXml", "config.xml", savedConfig, configCheck},
     {"DefaultXml", "default.xml", [] { return fileText(TEVRONA_RESOURCES_DIR "/default.xml"); }, defaultCheck},
     {"LanguagesXml", "languages.xml", [] { return fileText(TEVRONA_RESOURCES_DIR "/languages.xml"); }, languagesCheck},
-    {"FaceCascade", "haarcascade_frontalface_alt2.xml", [] { return systemCascade("haarcascade_frontalface_alt2.xml"); },
+    {"FaceCascade", "haarcascade_frontalface_alt2.xml",
+     [] { return systemCascade("haarcascade_frontalface_alt2.xml"); },
      cascadeCheck("haarcascade_frontalface_alt2.xml")},
     {"SmileCascade", "haarcascade_smile.xml", [] { return systemCascade("haarcascade_smile.xml"); },
      cascadeCheck("haarcascade_smile.xml")},
@@ -174,13 +178,17 @@ const Damage damages[] = {
              byte = static_cast<char>(1 + random() % 255);
          return bytes;
      }},
-    {"NulBytes", [](const std::string& good) { return good.substr(0, good.size() / 2) + std::string(64, '\0') + good.substr(good.size() / 2); }},
+    {"NulBytes",
+     [](const std::string& good) {
+         return good.substr(0, good.size() / 2) + std::string(64, '\0') + good.substr(good.size() / 2);
+     }},
     {"NestedXml50000", [](const std::string&) { return nestedXml(50000); }},
     {"NestedYaml50000", [](const std::string&) { return nestedYaml(50000); }},
 };
 
 // Runs in the child: its folder must be gone before the child exits.
-bool checkedInFolder(const std::string& name, const std::string& text, const std::function<bool(const std::string&)>& check)
+bool checkedInFolder(const std::string& name, const std::string& text,
+                     const std::function<bool(const std::string&)>& check)
 {
     TempFolder folder;
     folder.write(name, text);
@@ -214,10 +222,12 @@ TEST_P(DamagedFile, IsTurnedAwayWithItsMessageAndNothingElseChanges)
 {
     const Case& c = GetParam();
     const std::string text = c.damage->apply(c.file->good());
-    EXPECT_EXIT(std::exit(checkedInFolder(c.file->name, text, [&](const std::string& folder) {
-                    return c.file->check(folder, c.damage->intact);
-                }) ? 0 : 1),
-                testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        std::exit(checkedInFolder(c.file->name, text,
+                                  [&](const std::string& folder) { return c.file->check(folder, c.damage->intact); })
+                      ? 0
+                      : 1),
+        testing::ExitedWithCode(0), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryReadFile, DamagedFile, testing::ValuesIn(allCases()),
@@ -225,7 +235,8 @@ INSTANTIATE_TEST_SUITE_P(EveryReadFile, DamagedFile, testing::ValuesIn(allCases(
 
 // The fit indexes the model's data by its header alone: a header that promises more than
 // the data holds is turned away at load.
-class EditedLandmarkModel : public testing::TestWithParam<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> {
+class EditedLandmarkModel
+    : public testing::TestWithParam<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> {
 protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
@@ -234,26 +245,37 @@ TEST_P(EditedLandmarkModel, IsTurnedAwayAtLoad)
 {
     const std::string text = editedHeader(tinyLandmarkModel(), GetParam().second);
     ASSERT_TRUE(text != tinyLandmarkModel()) << "the edit found nothing to change";
-    EXPECT_EXIT(std::exit(checkedInFolder("lbfmodel.yaml", text, [](const std::string& folder) {
-                    return landmarkCheck(folder, false);
-                }) ? 0 : 1),
+    EXPECT_EXIT(std::exit(checkedInFolder("lbfmodel.yaml", text,
+                                          [](const std::string& folder) { return landmarkCheck(folder, false); })
+                              ? 0
+                              : 1),
                 testing::ExitedWithCode(0), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Headers, EditedLandmarkModel,
     testing::Values(
-        std::make_pair(std::string("MoreStages"), std::vector<std::pair<std::string, std::string>>{{"stages_n: 1", "stages_n: 100"}}),
-        std::make_pair(std::string("DeeperTrees"), std::vector<std::pair<std::string, std::string>>{{"tree_depth: 2", "tree_depth: 40"}}),
+        std::make_pair(std::string("MoreStages"),
+                       std::vector<std::pair<std::string, std::string>>{{"stages_n: 1", "stages_n: 100"}}),
+        std::make_pair(std::string("DeeperTrees"),
+                       std::vector<std::pair<std::string, std::string>>{{"tree_depth: 2", "tree_depth: 40"}}),
         std::make_pair(std::string("StagesAndDepth"),
-                       std::vector<std::pair<std::string, std::string>>{{"stages_n: 1", "stages_n: 100"}, {"tree_depth: 2", "tree_depth: 40"}}),
-        std::make_pair(std::string("MoreTrees"), std::vector<std::pair<std::string, std::string>>{{"tree_n: 1", "tree_n: 2"}}),
-        std::make_pair(std::string("TreeDepthThree"), std::vector<std::pair<std::string, std::string>>{{"tree_depth: 2", "tree_depth: 3"}}),
-        std::make_pair(std::string("FewerLandmarks"), std::vector<std::pair<std::string, std::string>>{{"n_landmarks: 68", "n_landmarks: 29"}}),
-        std::make_pair(std::string("NegativeStages"), std::vector<std::pair<std::string, std::string>>{{"stages_n: 1", "stages_n: -1"}}),
-        std::make_pair(std::string("WordForDepth"), std::vector<std::pair<std::string, std::string>>{{"tree_depth: 2", "tree_depth: deep"}}),
-        std::make_pair(std::string("NarrowerWeights"), std::vector<std::pair<std::string, std::string>>{{"cols: 136", "cols: 135"}}),
-        std::make_pair(std::string("LostThresholds"), std::vector<std::pair<std::string, std::string>>{{"thresholds_0_30_0", "threshold_0_30_0"}})),
+                       std::vector<std::pair<std::string, std::string>>{{"stages_n: 1", "stages_n: 100"},
+                                                                        {"tree_depth: 2", "tree_depth: 40"}}),
+        std::make_pair(std::string("MoreTrees"),
+                       std::vector<std::pair<std::string, std::string>>{{"tree_n: 1", "tree_n: 2"}}),
+        std::make_pair(std::string("TreeDepthThree"),
+                       std::vector<std::pair<std::string, std::string>>{{"tree_depth: 2", "tree_depth: 3"}}),
+        std::make_pair(std::string("FewerLandmarks"),
+                       std::vector<std::pair<std::string, std::string>>{{"n_landmarks: 68", "n_landmarks: 29"}}),
+        std::make_pair(std::string("NegativeStages"),
+                       std::vector<std::pair<std::string, std::string>>{{"stages_n: 1", "stages_n: -1"}}),
+        std::make_pair(std::string("WordForDepth"),
+                       std::vector<std::pair<std::string, std::string>>{{"tree_depth: 2", "tree_depth: deep"}}),
+        std::make_pair(std::string("NarrowerWeights"),
+                       std::vector<std::pair<std::string, std::string>>{{"cols: 136", "cols: 135"}}),
+        std::make_pair(std::string("LostThresholds"),
+                       std::vector<std::pair<std::string, std::string>>{{"thresholds_0_30_0", "threshold_0_30_0"}})),
     [](const auto& info) { return info.param.first; });
 
 // OpenCV scans with whatever indices a cascade holds: a cascade whose trees, features or
@@ -271,32 +293,40 @@ TEST_P(EditedCascade, IsTurnedAwayAtLoad)
     const std::size_t at = text.find(from);
     ASSERT_NE(at, std::string::npos) << from;
     text.replace(at, from.size(), to);
-    EXPECT_EXIT(std::exit(checkedInFolder(name, text, [&](const std::string& folder) {
-                    cv::CascadeClassifier cascade;
-                    if (!expectEqual(loadCascade(cascade, folder + name), false, "loaded")) {
-                        std::vector<cv::Rect> faces;  // what the detector thread would do next
-                        cascade.detectMultiScale(cv::Mat(120, 160, CV_8UC1, cv::Scalar(90)), faces);
-                        return false;
-                    }
-                    return true;
-                }) ? 0 : 1),
-                testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        std::exit(checkedInFolder(name, text,
+                                  [&](const std::string& folder) {
+                                      cv::CascadeClassifier cascade;
+                                      if (!expectEqual(loadCascade(cascade, folder + name), false, "loaded")) {
+                                          std::vector<cv::Rect> faces;  // what the detector thread would do next
+                                          cascade.detectMultiScale(cv::Mat(120, 160, CV_8UC1, cv::Scalar(90)), faces);
+                                          return false;
+                                      }
+                                      return true;
+                                  })
+                      ? 0
+                      : 1),
+        testing::ExitedWithCode(0), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Indices, EditedCascade,
-    testing::Values(std::make_pair(std::string("ChildNotANumber"), std::make_pair(std::string(" -1 -2 391"), std::string(" -1 [-2 391"))),
-                    std::make_pair(std::string("ChildPastTheLeaves"), std::make_pair(std::string(" -1 -2 391"), std::string(" -1 -9 391"))),
-                    std::make_pair(std::string("ChildLoopingBack"), std::make_pair(std::string(" -1 -2 391"), std::string(" -1 1 391"))),
-                    std::make_pair(std::string("FeaturePastTheEnd"), std::make_pair(std::string(" -1 -2 391"), std::string(" -1 -2 99999"))),
-                    std::make_pair(std::string("RectOutsideTheWindow"), std::make_pair(std::string("2 7 16 4 -1."), std::string("2 7 160 4 -1."))),
-                    std::make_pair(std::string("WindowWidthAWord"), std::make_pair(std::string("<width>20</width>"), std::string("<width>wide</width>")))),
+    testing::Values(std::make_pair(std::string("ChildNotANumber"),
+                                   std::make_pair(std::string(" -1 -2 391"), std::string(" -1 [-2 391"))),
+                    std::make_pair(std::string("ChildPastTheLeaves"),
+                                   std::make_pair(std::string(" -1 -2 391"), std::string(" -1 -9 391"))),
+                    std::make_pair(std::string("ChildLoopingBack"),
+                                   std::make_pair(std::string(" -1 -2 391"), std::string(" -1 1 391"))),
+                    std::make_pair(std::string("FeaturePastTheEnd"),
+                                   std::make_pair(std::string(" -1 -2 391"), std::string(" -1 -2 99999"))),
+                    std::make_pair(std::string("RectOutsideTheWindow"),
+                                   std::make_pair(std::string("2 7 16 4 -1."), std::string("2 7 160 4 -1."))),
+                    std::make_pair(std::string("WindowWidthAWord"),
+                                   std::make_pair(std::string("<width>20</width>"),
+                                                  std::string("<width>wide</width>")))),
     [](const auto& info) { return info.param.first; });
 
 // The model Tevrona ships passes the same checks.
-TEST(ShippedLandmarkModel, LoadsAndFits)
-{
-    EXPECT_TRUE(landmarkCheck(TEVRONA_RESOURCES_DIR "/", true));
-}
+TEST(ShippedLandmarkModel, LoadsAndFits) { EXPECT_TRUE(landmarkCheck(TEVRONA_RESOURCES_DIR "/", true)); }
 
 }  // namespace

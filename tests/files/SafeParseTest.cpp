@@ -26,18 +26,17 @@ void PrintTo(const ScanCase& c, std::ostream* out) { *out << c.name; }
 
 class NestingScan : public testing::TestWithParam<ScanCase> {};
 
-TEST_P(NestingScan, TurnsAwayOnlyDeepText)
-{
-    EXPECT_EQ(safeToParseText(GetParam().text), GetParam().safe);
-}
+TEST_P(NestingScan, TurnsAwayOnlyDeepText) { EXPECT_EQ(safeToParseText(GetParam().text), GetParam().safe); }
 
 const std::string xmlHead = "<?xml version=\"1.0\"?>\n<opencv_storage>\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, NestingScan,
     testing::Values(
-        ScanCase{"XmlAtTheLimit", xmlHead + repeated("<a>", maxParseNesting - 1) + repeated("</a>", maxParseNesting - 1), true},
-        ScanCase{"XmlPastTheLimit", xmlHead + repeated("<a>", maxParseNesting) + repeated("</a>", maxParseNesting), false},
+        ScanCase{"XmlAtTheLimit",
+                 xmlHead + repeated("<a>", maxParseNesting - 1) + repeated("</a>", maxParseNesting - 1), true},
+        ScanCase{"XmlPastTheLimit", xmlHead + repeated("<a>", maxParseNesting) + repeated("</a>", maxParseNesting),
+                 false},
         ScanCase{"ManyShallowElements", xmlHead + repeated("<a>1</a>\n", 10000) + "</opencv_storage>\n", true},
         ScanCase{"ClosersInAttributes", xmlHead + repeated("<a x=\"</\">", 300), false},
         ScanCase{"ElementsInAComment", xmlHead + "<!--" + repeated("<a>", 300) + "-->\n</opencv_storage>\n", true},

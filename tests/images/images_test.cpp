@@ -14,15 +14,32 @@ struct ImageCase {
 };
 
 const ImageCase kImages[] = {
-    {"single_idle", 40, 40},      {"double_idle", 40, 40},       {"right_idle", 40, 40},
-    {"single_active", 40, 40},    {"double_active", 40, 40},     {"right_active", 40, 40},
-    {"drag_idle", 40, 40},        {"drag_active", 40, 40},       {"geometric_idle", 40, 40},
-    {"geometric_active", 40, 40}, {"classifier_idle", 40, 40},   {"classifier_active", 40, 40},
-    {"dwell_idle", 40, 40},       {"dwell_active", 40, 40},      {"quick_click", 40, 40},
-    {"timed_click", 40, 40},      {"exit", 50, 50},              {"options", 40, 40},
-    {"play", 40, 40},             {"pause", 40, 40},             {"keyboard", 40, 40},
-    {"preview_shown", 40, 40},    {"preview_hidden", 40, 40},    {"web_page", 40, 40},
-    {"logo", 952, 503},           {"app_icon", 40, 40},
+    {"single_idle", 40, 40},
+    {"double_idle", 40, 40},
+    {"right_idle", 40, 40},
+    {"single_active", 40, 40},
+    {"double_active", 40, 40},
+    {"right_active", 40, 40},
+    {"drag_idle", 40, 40},
+    {"drag_active", 40, 40},
+    {"geometric_idle", 40, 40},
+    {"geometric_active", 40, 40},
+    {"classifier_idle", 40, 40},
+    {"classifier_active", 40, 40},
+    {"dwell_idle", 40, 40},
+    {"dwell_active", 40, 40},
+    {"quick_click", 40, 40},
+    {"timed_click", 40, 40},
+    {"exit", 50, 50},
+    {"options", 40, 40},
+    {"play", 40, 40},
+    {"pause", 40, 40},
+    {"keyboard", 40, 40},
+    {"preview_shown", 40, 40},
+    {"preview_hidden", 40, 40},
+    {"web_page", 40, 40},
+    {"logo", 952, 503},
+    {"app_icon", 40, 40},
 };
 
 void PrintTo(const ImageCase& c, std::ostream* os) { *os << c.name; }
@@ -30,7 +47,8 @@ void PrintTo(const ImageCase& c, std::ostream* os) { *os << c.name; }
 class ImageResource : public testing::TestWithParam<ImageCase> {};
 
 // Counts pixels the drawing covered; the corners must stay see-through.
-TEST_P(ImageResource, LoadsAndDrawsOnTransparentGround) {
+TEST_P(ImageResource, LoadsAndDrawsOnTransparentGround)
+{
     const ImageCase& c = GetParam();
     QSvgRenderer renderer(QStringLiteral(":/images/%1.svg").arg(QLatin1String(c.name)));
     ASSERT_TRUE(renderer.isValid()) << c.name;
@@ -53,8 +71,6 @@ TEST_P(ImageResource, LoadsAndDrawsOnTransparentGround) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllImages, ImageResource, testing::ValuesIn(kImages),
-                         [](const testing::TestParamInfo<ImageCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         [](const testing::TestParamInfo<ImageCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

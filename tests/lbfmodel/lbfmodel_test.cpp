@@ -81,8 +81,8 @@ TEST_P(HeldOutPhoto, FitsEveryHandLabelledFaceFarBetterThanTheMeanShape)
         ASSERT_EQ(fitted.front().size(), 68u);
 
         const auto errors = lbfmodel::normalisedErrors(fitted.front(), face.shape);
-        const double baseline = lbfmodel::mean(
-            lbfmodel::normalisedErrors(lbfmodel::meanShapeInBox(meanShape, *box), face.shape));
+        const double baseline =
+            lbfmodel::mean(lbfmodel::normalisedErrors(lbfmodel::meanShapeInBox(meanShape, *box), face.shape));
         EXPECT_LT(lbfmodel::mean(errors), 0.06);
         EXPECT_LT(lbfmodel::mean(errors), 0.5 * baseline);
         // The smile test's points each stay on their feature; a mirrored or
@@ -95,4 +95,4 @@ TEST_P(HeldOutPhoto, FitsEveryHandLabelledFaceFarBetterThanTheMeanShape)
 INSTANTIATE_TEST_SUITE_P(DlibExamples, HeldOutPhoto, testing::Values("2009_004587.jpg", "2008_002506.jpg"),
                          [](const auto& info) { return "Photo" + std::string(info.param).substr(0, 11); });
 
-} // namespace
+}  // namespace

@@ -225,8 +225,7 @@ TEST_F(OptionsDialogTest, MissingLanguageFileKeepsBuiltInTextsAtEveryPress)
     std::filesystem::remove(programFolder.path + "languages.xml");
     open();
     bridge->refreshOptionPages();
-    EXPECT_EQ(o.platform.messages,
-              std::vector<std::string>(2, "Failed to open languages.xml file for reading!"));
+    EXPECT_EQ(o.platform.messages, std::vector<std::string>(2, "Failed to open languages.xml file for reading!"));
     EXPECT_EQ(advanced().languageList->count(), 0);
     EXPECT_EQ(dialog->applyButton->text(), "Apply");
     EXPECT_EQ(slider(id::horSensitivity).label->text(), "Horizontal mouse speed (X): 1.5");

@@ -133,10 +133,10 @@ TEST_F(AutostartTest, ExecFollowsTheDesktopEntryEscapes)
     EXPECT_EQ(execValueFor("/bin/\xff\xfe"), std::nullopt);
 
     EXPECT_EQ(parseExecValue(R"(/usr/bin/x "a b" c%%d)"), (std::vector<std::string>{"/usr/bin/x", "a b", "c%d"}));
-    EXPECT_EQ(parseExecValue(R"(/usr/bin/x$y)"), std::nullopt);        // reserved outside quotes
-    EXPECT_EQ(parseExecValue(R"("/usr/bin/x"y)"), std::nullopt);       // not quoted in whole
-    EXPECT_EQ(parseExecValue(R"("/usr/bin/\\q")"), std::nullopt);      // \q is no escape
-    EXPECT_EQ(parseExecValue(R"(/usr/bin/x %u)"), std::nullopt);       // field codes are not ours
+    EXPECT_EQ(parseExecValue(R"(/usr/bin/x$y)"), std::nullopt);    // reserved outside quotes
+    EXPECT_EQ(parseExecValue(R"("/usr/bin/x"y)"), std::nullopt);   // not quoted in whole
+    EXPECT_EQ(parseExecValue(R"("/usr/bin/\\q")"), std::nullopt);  // \q is no escape
+    EXPECT_EQ(parseExecValue(R"(/usr/bin/x %u)"), std::nullopt);   // field codes are not ours
 }
 
 TEST_F(AutostartTest, UnrepresentablePathFailsSilently)

@@ -156,8 +156,8 @@ TEST(ConfigFile, UnparsableFileIsKeptAsideAndSettingsStay)
 // through a null pointer (found by fuzzing): such a file is unparsable like any other.
 TEST(ConfigFile, FileWithNulBytesIsKeptAsideAndSettingsStay)
 {
-    const std::string damaged = "<?xml version=" + std::string(43, '\0')
-                                + "\"1.0\"?>\n<opencv_storag0</\xd5g>tecOneCncv_storage>\n";
+    const std::string damaged =
+        "<?xml version=" + std::string(43, '\0') + "\"1.0\"?>\n<opencv_storag0</\xd5g>tecOneCncv_storage>\n";
     expectKeptAsBadWithSettingsUnchanged(damaged);
 }
 
@@ -250,10 +250,19 @@ std::string valueOf(const Owners& o, const std::string& key)
 TEST(ConfigFile, ValueThatIsNotANumberOfItsTypeMakesTheFileUnparsable)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"horSensitivity", "fast"}, {"horSensitivity", "1,5"}, {"langNum", "de"}, {"needSound", "no"},
-        {"faceFrames", "99999999999999999999"}, {"minCornersCount", "2147483648"},
-        {"smilingTriggerAngle", "-2147483649"}, {"pauseTime", "1e39"}, {"dwellDuration", ".Nan"},
-        {"secSmile", ".Inf"}, {"secOneClick", "-.Inf"}, {"ewmaAlpha", "1e999"}, {"mouseClick", "single"},
+        {"horSensitivity", "fast"},
+        {"horSensitivity", "1,5"},
+        {"langNum", "de"},
+        {"needSound", "no"},
+        {"faceFrames", "99999999999999999999"},
+        {"minCornersCount", "2147483648"},
+        {"smilingTriggerAngle", "-2147483649"},
+        {"pauseTime", "1e39"},
+        {"dwellDuration", ".Nan"},
+        {"secSmile", ".Inf"},
+        {"secOneClick", "-.Inf"},
+        {"ewmaAlpha", "1e999"},
+        {"mouseClick", "single"},
         {"editKeyboard", "12"},
     };
     for (const auto& [key, text] : cases) {
@@ -268,13 +277,20 @@ TEST(ConfigFile, ValueThatIsNotANumberOfItsTypeMakesTheFileUnparsable)
 TEST(ConfigFile, OutOfRangeValuesAreBoundedAsTheSlidersBoundThem)
 {
     const std::tuple<const char*, const char*, std::string> cases[] = {
-        {"pauseTime", "-5.", exact(0.2f)},           {"pauseTime", "1e30", exact(10.0f)},
-        {"faceFrames", "2147483647", "9"},           {"faceFrames", "-3", "0"},
-        {"minCornersCount", "0", "3"},               {"ewmaAlpha", "7", exact(0.8)},
-        {"horSensitivity", "-1", exact(0.3f)},       {"dwellDuration", "0", exact(0.2f)},
-        {"minNeighborsSmileDetector", "100000", "300"}, {"minDistRatio", "4.5", exact(4.5)},
-        {"smilingTriggerAngle", "1.0e2", "100"},     {"velocitySlider", "3", exact(3.0f)},
-        {"langNum", "2147483647", "2147483647"},     {"mouseClick", "7", "7"},
+        {"pauseTime", "-5.", exact(0.2f)},
+        {"pauseTime", "1e30", exact(10.0f)},
+        {"faceFrames", "2147483647", "9"},
+        {"faceFrames", "-3", "0"},
+        {"minCornersCount", "0", "3"},
+        {"ewmaAlpha", "7", exact(0.8)},
+        {"horSensitivity", "-1", exact(0.3f)},
+        {"dwellDuration", "0", exact(0.2f)},
+        {"minNeighborsSmileDetector", "100000", "300"},
+        {"minDistRatio", "4.5", exact(4.5)},
+        {"smilingTriggerAngle", "1.0e2", "100"},
+        {"velocitySlider", "3", exact(3.0f)},
+        {"langNum", "2147483647", "2147483647"},
+        {"mouseClick", "7", "7"},
         {"needSound", "5", "1"},
     };
     for (const auto& [key, text, expected] : cases) {

@@ -10,8 +10,8 @@ namespace {
 
 // Settings that Cancel does not undo.
 const std::set<std::string> outsideSnapshot{
-    "detectSmileGeoFlag", "detectSmileAIFlag", "detectDwellFlag", "mouseClick", "isQuickClick", "showVideoFlag",
-    "minDistRatio", "needAutostart", "langNum", "enableMultithreading"};
+    "detectSmileGeoFlag", "detectSmileAIFlag", "detectDwellFlag", "mouseClick", "isQuickClick",
+    "showVideoFlag",      "minDistRatio",      "needAutostart",   "langNum",    "enableMultithreading"};
 
 TEST(OptionSnapshot, RestoresExactlyTheTwentyOneValues)
 {

@@ -35,8 +35,8 @@ TEST(SettingsTable, InitialValuesAreThoseTheOwnersStartWith)
     Owners changed;
     changeEverySetting(changed);
     for (const Setting& setting : settingsTable()) {
-        const SettingValue initial = setting.kind == SettingKind::Path ? SettingValue(std::u16string())
-                                                                      : SettingValue(setting.initial);
+        const SettingValue initial =
+            setting.kind == SettingKind::Path ? SettingValue(std::u16string()) : SettingValue(setting.initial);
         setting.member.set(ownersOf(changed), initial);
         EXPECT_EQ(setting.member.get(ownersOf(changed)), setting.member.get(ownersOf(fresh))) << setting.key;
     }

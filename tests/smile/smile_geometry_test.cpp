@@ -88,7 +88,8 @@ TEST_F(SmileGeometry, OnlyListsOfSixtyEightUsablePointsAreMeasured)
 {
     std::vector<cv::Point2f> collapsed = face(150, 30);
     collapsed[45].x = collapsed[36].x + 0.5f;  // eye span truncates to 0
-    for (const auto& p : {std::vector<cv::Point2f>(67, {100, 100}), std::vector<cv::Point2f>(69, {100, 100}), collapsed}) {
+    for (const auto& p :
+         {std::vector<cv::Point2f>(67, {100, 100}), std::vector<cv::Point2f>(69, {100, 100}), collapsed}) {
         tracker.measureSmileGeometry(image, p);
         EXPECT_FALSE(tracker.geoSmile);
         EXPECT_FALSE(tracker.angleFilter.started);
@@ -261,7 +262,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DispatchCase{"DwellWithAFaceSeen", true, true, false, false, 0.5f, Called::Dwell},
                       DispatchCase{"DwellIgnoresSmiles", true, true, false, true, 0.5f, Called::Dwell},
                       DispatchCase{"DwellBeforeAnyFaceUsesTheSmileStep", true, false, false, true, 0.5f, Called::Smile},
-                      DispatchCase{"MotionAsWideAsTheFaceCallsNothing", true, true, false, false, 80.0f, Called::Nothing},
+                      DispatchCase{"MotionAsWideAsTheFaceCallsNothing", true, true, false, false, 80.0f,
+                                   Called::Nothing},
                       DispatchCase{"Smile", false, true, false, true, 0.5f, Called::Smile},
                       DispatchCase{"NoSmileStillCallsTheSmileStep", false, true, false, false, 0.5f, Called::Smile},
                       DispatchCase{"QuickSmile", false, true, true, true, 0.5f, Called::QuickSmile}),
@@ -296,10 +298,10 @@ TEST(Overlays, StatusTextAndFaceRectangleAndErrorTextInTheirColours)
                     mask);
         return cv::countNonZero(mask);
     };
-    EXPECT_GT(count({40, 20, 300, 22}, overlay::red), 100);     // status text, baseline at y 40
+    EXPECT_GT(count({40, 20, 300, 22}, overlay::red), 100);       // status text, baseline at y 40
     EXPECT_GT(count({20, 10, 100, 12}, overlay::white, 60), 20);  // error text (small, anti-aliased), baseline at y 20
-    EXPECT_EQ(count({300, 200, 100, 1}, overlay::orange), 100);  // the rectangle's top edge
-    EXPECT_EQ(count({301, 201, 98, 118}, overlay::orange), 0);   // thickness 1
+    EXPECT_EQ(count({300, 200, 100, 1}, overlay::orange), 100);   // the rectangle's top edge
+    EXPECT_EQ(count({301, 201, 98, 118}, overlay::orange), 0);    // thickness 1
 }
 
 }  // namespace

@@ -15,8 +15,12 @@ facesim::Script smileHeld(double seconds)
     facesim::Pose smiling;
     smiling.smile = 1.0;
     facesim::Script script;
-    script.keyframes = {{0, neutral},         {1.5, neutral},         {1.6, smiling},
-                        {1.6 + seconds, smiling}, {1.7 + seconds, neutral}, {2.7 + seconds, neutral}};
+    script.keyframes = {{0, neutral},
+                        {1.5, neutral},
+                        {1.6, smiling},
+                        {1.6 + seconds, smiling},
+                        {1.7 + seconds, neutral},
+                        {2.7 + seconds, neutral}};
     return script;
 }
 
@@ -60,8 +64,8 @@ std::string seen(const std::vector<double>& times)
 {
     if (times.empty())
         return "no smile seen";
-    return "smile seen in " + std::to_string(times.size()) + " frames from " + std::to_string(times.front())
-           + " s to " + std::to_string(times.back()) + " s";
+    return "smile seen in " + std::to_string(times.size()) + " frames from " + std::to_string(times.front()) + " s to "
+           + std::to_string(times.back()) + " s";
 }
 
 struct SmileCase {

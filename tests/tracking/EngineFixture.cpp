@@ -51,8 +51,8 @@ void Engine::start(const std::string& cameraSource)
 FrameFolder::FrameFolder(const std::vector<cv::Mat>& frames)
 {
     static int serial = 0;
-    folder = std::filesystem::temp_directory_path() /
-             ("tevrona-frames-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
+    folder = std::filesystem::temp_directory_path()
+             / ("tevrona-frames-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
     std::filesystem::create_directories(folder);
     for (const cv::Mat& frame : frames) {
         char name[32];
@@ -83,8 +83,7 @@ std::string FrameFolder::pattern() const { return (folder / "%05d.bmp").string()
 
 ScriptedRun::ScriptedRun(Engine& engine, double fps, int faceFrames)
     : engine(engine), framePeriod(1.0 / fps), faceFrames(faceFrames)
-{
-}
+{}
 
 bool ScriptedRun::step()
 {

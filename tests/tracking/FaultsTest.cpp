@@ -10,10 +10,11 @@ namespace {
 // A face that holds, then moves sideways by dx over a second and holds again.
 FrameFolder movingFace(cv::Size size, int width, int dx)
 {
-    return FrameFolder(facesim::Simulator(
-        0, script("width " + std::to_string(width) + "\n0 0 0 1 0 0 1\n1 0 0 1 0 0 1\n2 " + std::to_string(dx)
-                  + " 0 1 0 0 1\n3 " + std::to_string(dx) + " 0 1 0 0 1"),
-        size, 30.0));
+    return FrameFolder(
+        facesim::Simulator(0,
+                           script("width " + std::to_string(width) + "\n0 0 0 1 0 0 1\n1 0 0 1 0 0 1\n2 "
+                                  + std::to_string(dx) + " 0 1 0 0 1\n3 " + std::to_string(dx) + " 0 1 0 0 1"),
+                           size, 30.0));
 }
 
 // A lost camera that comes back is opened anew, with the engine's regions still those of the

@@ -61,7 +61,8 @@ struct PointEngine {
     }
 
     // A point last anchored at (prevX, prevY) whose tracker will report its box at (x, y).
-    void addPoint(float prevX, float prevY, double x, double y, bool ok = true, bool fresh = false, bool newborn = false)
+    void addPoint(float prevX, float prevY, double x, double y, bool ok = true, bool fresh = false,
+                  bool newborn = false)
     {
         TrackedPoint point;
         point.tracker = cv::makePtr<ScriptedTracker>(ok, cv::Rect2d(x, y, 30, 40));
@@ -102,8 +103,10 @@ TEST(FeaturePoints, EachPointIsJudgedByTheRules)
         {"left the face at the top", 30, 30, 30, 5, true, false, false, false, false, 0, 0, false},
         {"fresh point only anchors", 30, 30, 35, 31, true, false, true, true, false, 35, 31, false},
         {"fresh point that is lost goes", 30, 30, 35, 31, false, false, true, false, false, 0, 0, false},
-        {"newborn point anchors where its tracker reports it", 30, 30, 28, 26, true, true, true, true, false, 28, 26, false},
-        {"newborn point whose tracker fails stays, unanchored", 30, 30, 35, 31, false, true, true, true, false, 30, 30, true},
+        {"newborn point anchors where its tracker reports it", 30, 30, 28, 26, true, true, true, true, false, 28, 26,
+         false},
+        {"newborn point whose tracker fails stays, unanchored", 30, 30, 35, 31, false, true, true, true, false, 30, 30,
+         true},
         {"newborn point outside the face stays", 30, 30, 76, 30, true, true, true, true, false, 76, 30, false},
     };
     for (const Case& c : cases) {
@@ -267,7 +270,7 @@ struct TopUpEngine : PointEngine {
     {
         tracker.faceRect = {200, 150, 200, 160};
         tracker.trackBox = trackRegionFor(tracker.faceRect, 640, 480);  // (100, 70, 400, 320)
-        tracker.patchWidth = tracker.patchHeight = 1;  // recomputed by the top-up
+        tracker.patchWidth = tracker.patchHeight = 1;                   // recomputed by the top-up
         tracker.subPixCriteria = {cv::TermCriteria::COUNT + cv::TermCriteria::EPS, 6, 0.03};
         for (const cv::Point& square : squares)
             cv::rectangle(tracker.grayFrame, cv::Rect(square.x - 3, square.y - 3, 6, 6), 255, cv::FILLED);
@@ -300,11 +303,10 @@ TEST(FeaturePoints, PatchIsHalfTheFaceWithinItsLimits)
     };
     // Largest box 54, smallest share 0.8 of the face's half, smallest box 40; the proportions
     // are the face's.
-    for (const Case& c : {Case{{0, 0, 72, 80}, 36, 40}, Case{{0, 0, 108, 108}, 54, 54},
-                          Case{{0, 0, 120, 120}, 54, 54}, Case{{0, 0, 150, 120}, 60, 48},
-                          Case{{0, 0, 200, 200}, 80, 80}, Case{{0, 0, 120, 150}, 48, 60},
-                          Case{{0, 0, 60, 60}, 40, 40}, Case{{0, 0, 60, 70}, 240.0f / 7, 40},
-                          Case{{5, 7, 0, 0}, 0, 0}}) {
+    for (const Case& c :
+         {Case{{0, 0, 72, 80}, 36, 40}, Case{{0, 0, 108, 108}, 54, 54}, Case{{0, 0, 120, 120}, 54, 54},
+          Case{{0, 0, 150, 120}, 60, 48}, Case{{0, 0, 200, 200}, 80, 80}, Case{{0, 0, 120, 150}, 48, 60},
+          Case{{0, 0, 60, 60}, 40, 40}, Case{{0, 0, 60, 70}, 240.0f / 7, 40}, Case{{5, 7, 0, 0}, 0, 0}}) {
         PointEngine engine;
         engine.tracker.setPatchSize(c.face);
         EXPECT_FLOAT_EQ(engine.tracker.patchWidth, c.width) << c.face;

@@ -54,7 +54,10 @@ TEST(FrameGeometry, EqualizeRegionAroundFace)
         {"grows the face by 40 %", {100, 100, 150, 150}, {0, 0, 11, 12}, {70, 70, 210, 210}},
         {"negative start truncates toward zero", {5, 5, 101, 101}, {0, 0, 11, 12}, {-15, -15, 141, 141}},
         {"a face over two thirds of the width keeps the width", {50, 50, 430, 200}, {0, 0, 11, 12}, {-36, 10, 11, 280}},
-        {"a face over two thirds of the height keeps the height", {50, 50, 200, 320}, {0, 0, 11, 12}, {10, -14, 280, 12}},
+        {"a face over two thirds of the height keeps the height",
+         {50, 50, 200, 320},
+         {0, 0, 11, 12},
+         {10, -14, 280, 12}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -160,9 +160,9 @@ TEST(PointerMotion, NothingChangesWithoutOutputMotion)
         float sumDx, sumDy;
         bool justInitialised, paused;
     };
-    for (const Quiet& q : {Quiet{"zero displacement", 0.0f, 0.0f, false, false},
-                           Quiet{"points just rebuilt", 2.0f, 1.0f, true, false},
-                           Quiet{"paused by the mouse", 2.0f, 1.0f, false, true}}) {
+    for (const Quiet& q :
+         {Quiet{"zero displacement", 0.0f, 0.0f, false, false}, Quiet{"points just rebuilt", 2.0f, 1.0f, true, false},
+          Quiet{"paused by the mouse", 2.0f, 1.0f, false, true}}) {
         SCOPED_TRACE(q.name);
         MotionEngine engine;
         engine.tracker.faceRect = {300, 200, 120, 130};
@@ -190,10 +190,11 @@ TEST(PointerMotion, DragModeMovesTheProgramsWindows)
         bool mainDrag, optionsDrag;
         std::vector<unsigned> sent;
     };
-    for (const DragCase& d : {DragCase{ClickType::Drag, true, true, {WM_APP_DRAG_MAIN_WINDOW, WM_APP_DRAG_OPTIONS_WINDOW}},
-                              DragCase{ClickType::Drag, false, true, {WM_APP_DRAG_OPTIONS_WINDOW}},
-                              DragCase{ClickType::Drag, true, false, {WM_APP_DRAG_MAIN_WINDOW}},
-                              DragCase{ClickType::Single, true, true, {}}}) {
+    for (const DragCase& d :
+         {DragCase{ClickType::Drag, true, true, {WM_APP_DRAG_MAIN_WINDOW, WM_APP_DRAG_OPTIONS_WINDOW}},
+          DragCase{ClickType::Drag, false, true, {WM_APP_DRAG_OPTIONS_WINDOW}},
+          DragCase{ClickType::Drag, true, false, {WM_APP_DRAG_MAIN_WINDOW}},
+          DragCase{ClickType::Single, true, true, {}}}) {
         MotionEngine engine;
         engine.mouseDialog.clickType = d.kind;
         engine.mouseDialog.mainWindowDrag = d.mainDrag;

@@ -16,8 +16,7 @@ struct Track {
 };
 
 // Plays the whole sequence; `each` runs after every frame with its index.
-template <typename Each>
-Track play(Engine& engine, const FrameFolder& frames, Each each)
+template <typename Each> Track play(Engine& engine, const FrameFolder& frames, Each each)
 {
     engine.start(frames.pattern());
     ScriptedRun run(engine);
@@ -44,9 +43,9 @@ FrameFolder render(const std::string& motion)
 // `dx` pixels in `seconds` and holds again for a second.
 FrameFolder sideways(int width, int dx, double seconds = 1.0)
 {
-    return render("width " + std::to_string(width) + "\n0 0 0 1 0 0 1\n1 0 0 1 0 0 1\n" +
-                  std::to_string(1 + seconds) + " " + std::to_string(dx) + " 0 1 0 0 1\n" +
-                  std::to_string(2 + seconds) + " " + std::to_string(dx) + " 0 1 0 0 1");
+    return render("width " + std::to_string(width) + "\n0 0 0 1 0 0 1\n1 0 0 1 0 0 1\n" + std::to_string(1 + seconds)
+                  + " " + std::to_string(dx) + " 0 1 0 0 1\n" + std::to_string(2 + seconds) + " " + std::to_string(dx)
+                  + " 0 1 0 0 1");
 }
 
 TEST(Scenario, StillFaceDoesNotDrift)
@@ -109,8 +108,8 @@ TEST(Scenario, FaceThatLeavesIsFoundAgain)
     Engine engine;
     bool lost = false;
     const FrameFolder frames = render("width 220\n0 0 0 1 0 0 1\n0.5 0 0 1 0 0 1\n2.6 520 0 1 0 0 1\n"
-                               "2.61 520 0 1 0 0 0\n4.6 520 0 1 0 0 0\n4.61 520 0 1 0 0 1\n"
-                               "6.7 0 0 1 0 0 1\n8 0 0 1 0 0 1");
+                                      "2.61 520 0 1 0 0 0\n4.6 520 0 1 0 0 0\n4.61 520 0 1 0 0 1\n"
+                                      "6.7 0 0 1 0 0 1\n8 0 0 1 0 0 1");
     play(engine, frames, [&](int, ScriptedRun& run) {
         if (run.seconds() > 3.5 && run.seconds() < 4.5 && !engine.tracker.faceFound)
             lost = lost || engine.tracker.statusText == "Face not detected";

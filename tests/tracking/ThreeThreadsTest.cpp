@@ -14,10 +14,11 @@ TEST(ThreeThreads, PointerFollowsTheHeadUnlessTheLeftButtonIsHeld)
 {
     Engine engine;
     // Still, right while the button is held, still, right again once it is released, still.
-    const FrameFolder frames(facesim::Simulator(
-        0, script("width 220\n0 0 0 1 0 0 1\n1 0 0 1 0 0 1\n2 20 0 1 0 0 1\n2.5 20 0 1 0 0 1\n"
-                  "3.5 40 0 1 0 0 1\n4 40 0 1 0 0 1"),
-        {640, 480}, 30.0));
+    const FrameFolder frames(
+        facesim::Simulator(0,
+                           script("width 220\n0 0 0 1 0 0 1\n1 0 0 1 0 0 1\n2 20 0 1 0 0 1\n2.5 20 0 1 0 0 1\n"
+                                  "3.5 40 0 1 0 0 1\n4 40 0 1 0 0 1"),
+                           {640, 480}, 30.0));
     engine.start(frames.pattern());
     const ScreenPoint start = engine.platform.pointerPosition();
 

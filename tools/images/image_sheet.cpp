@@ -8,7 +8,8 @@
 #include <QSvgRenderer>
 #include <cstdio>
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QGuiApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: image_sheet OUT.png [SCALE]\n");

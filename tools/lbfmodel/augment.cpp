@@ -53,8 +53,8 @@ cv::Rect jitterBox(const cv::Rect& box, double fraction, cv::RNG& rng)
     const double reach = fraction * box.width;
     const double grow = rng.uniform(-reach, reach);
     return {cvRound(box.x + rng.uniform(-reach, reach) - grow / 2),
-            cvRound(box.y + rng.uniform(-reach, reach) - grow / 2),
-            cvRound(box.width + grow), cvRound(box.height + grow)};
+            cvRound(box.y + rng.uniform(-reach, reach) - grow / 2), cvRound(box.width + grow),
+            cvRound(box.height + grow)};
 }
 
-} // namespace lbfmodel
+}  // namespace lbfmodel

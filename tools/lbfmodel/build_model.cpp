@@ -49,7 +49,7 @@ double secondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 try {
@@ -87,8 +87,9 @@ try {
         }
     }
     std::printf("training photos %zu, teacher faces %d, samples %d (%d copies without a matching cascade box), "
-                "prepared in %.0f s\n", photos.size(), faces, accepted, unboxed, secondsSince(start));
-    std::fflush(stdout); // training is long and silent: show the counts now
+                "prepared in %.0f s\n",
+                photos.size(), faces, accepted, unboxed, secondsSince(start));
+    std::fflush(stdout);  // training is long and silent: show the counts now
     if (accepted == 0) {
         std::fprintf(stderr, "no training sample has a face box; is the cascade or the photo folder wrong?\n");
         return 1;
@@ -97,8 +98,8 @@ try {
     const auto trainingStart = std::chrono::steady_clock::now();
     facemark->training();
     std::printf("trained in %.0f s (whole run %.0f s, processor time %.0f s), model written to %s\n",
-                secondsSince(trainingStart), secondsSince(start),
-                static_cast<double>(std::clock()) / CLOCKS_PER_SEC, output.c_str());
+                secondsSince(trainingStart), secondsSince(start), static_cast<double>(std::clock()) / CLOCKS_PER_SEC,
+                output.c_str());
     return 0;
 } catch (const std::exception& error) {
     std::fprintf(stderr, "lbfmodel_build: %s\n", error.what());

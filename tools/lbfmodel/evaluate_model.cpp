@@ -69,8 +69,7 @@ struct FitTimer {
 // Mean frame-to-frame move over the eye distance of the jitter points, and last
 // of the cascade box centre, for a still face before a noisy camera with the
 // cascade re-run on every frame.
-std::optional<std::vector<double>> stillFaceJitter(cv::face::FacemarkLBF& facemark,
-                                                   lbfmodel::FaceBoxDetector& detector,
+std::optional<std::vector<double>> stillFaceJitter(cv::face::FacemarkLBF& facemark, lbfmodel::FaceBoxDetector& detector,
                                                    const lbfmodel::FaceImage& still, FitTimer& timer, cv::RNG& rng)
 {
     const double eyeDistance = cv::norm(still.shape[45] - still.shape[36]);
@@ -115,7 +114,7 @@ struct ErrorTally {
     double all() const { return lbfmodel::mean(sums) / count; }
 };
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 try {
@@ -125,8 +124,8 @@ try {
     double loadSeconds = 0;
     const auto facemark = loadModel(modelPath, loadSeconds);
     const cv::Mat meanShapeOfModel = lbfmodel::readMeanShape(modelPath);
-    std::printf("model %s: %.1f MB, loaded in %.2f s\n", modelPath.c_str(),
-                std::filesystem::file_size(modelPath) / 1e6, loadSeconds);
+    std::printf("model %s: %.1f MB, loaded in %.2f s\n", modelPath.c_str(), std::filesystem::file_size(modelPath) / 1e6,
+                loadSeconds);
 
     lbfmodel::Teacher teacher(LBFMODEL_DLIB_PREDICTOR);
     lbfmodel::FaceBoxDetector detector(LBFMODEL_FACE_CASCADE);
@@ -168,14 +167,16 @@ try {
     }
 
     std::printf("held-out: %d faces in %zu photos; %d fits (jaw width 90, 150, 210 px in 640x480), "
-                "%d without a matching cascade box\n", faces, photos.size(), fitted.count, missed);
+                "%d without a matching cascade box\n",
+                faces, photos.size(), fitted.count, missed);
     std::printf("error / outer-eye distance against dlib:   model    mean shape\n");
     std::printf("  all 68 points                            %.4f   %.4f\n", fitted.all(), meanShape.all());
     for (int index : smilePoints)
         std::printf("  point %2d                                 %.4f   %.4f\n", index, fitted.point(index),
                     meanShape.point(index));
     std::printf("jitter on a still face (noise sigma %.0f, cascade every frame, %d frames, %d faces),\n"
-                "mean frame-to-frame move / outer-eye distance:\n", cameraNoise, stillFrames, stillFaces);
+                "mean frame-to-frame move / outer-eye distance:\n",
+                cameraNoise, stillFrames, stillFaces);
     for (size_t k = 0; k < jitterPoints.size(); ++k)
         std::printf("  point %2d                                 %.4f\n", jitterPoints[k],
                     stillFaces ? jitter[k] / stillFaces : 0.0);

@@ -31,8 +31,8 @@ bool boxFitsShape(const cv::Rect& box, const Shape& shape)
     centroid *= 1.0f / static_cast<float>(shape.size());
     // Integer halves as in the training code, so our count matches its decision.
     return high.x - low.x <= box.width * 1.5 && high.y - low.y <= box.height * 1.5
-        && std::abs(centroid.x - (box.x + box.width / 2)) <= box.width / 2
-        && std::abs(centroid.y - (box.y + box.height / 2)) <= box.height / 2;
+           && std::abs(centroid.x - (box.x + box.width / 2)) <= box.width / 2
+           && std::abs(centroid.y - (box.y + box.height / 2)) <= box.height / 2;
 }
 
 std::optional<cv::Rect> boxOfShape(const std::vector<cv::Rect>& boxes, const Shape& shape)
@@ -43,4 +43,4 @@ std::optional<cv::Rect> boxOfShape(const std::vector<cv::Rect>& boxes, const Sha
     return std::nullopt;
 }
 
-} // namespace lbfmodel
+}  // namespace lbfmodel

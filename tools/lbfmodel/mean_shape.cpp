@@ -23,4 +23,4 @@ Shape meanShapeInBox(const cv::Mat& meanShape, const cv::Rect& box)
     return shape;
 }
 
-} // namespace lbfmodel
+}  // namespace lbfmodel

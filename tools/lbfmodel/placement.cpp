@@ -27,4 +27,4 @@ FaceImage placeFace(const cv::Mat& greyPhoto, const Shape& shape, const Placemen
     return face;
 }
 
-} // namespace lbfmodel
+}  // namespace lbfmodel

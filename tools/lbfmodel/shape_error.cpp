@@ -18,4 +18,4 @@ double mean(const std::vector<double>& values)
     return values.empty() ? 0.0 : std::accumulate(values.begin(), values.end(), 0.0) / values.size();
 }
 
-} // namespace lbfmodel
+}  // namespace lbfmodel

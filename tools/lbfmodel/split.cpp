@@ -39,4 +39,4 @@ std::vector<std::string> photosOfSet(const std::string& splitFile, const std::st
     return photos;
 }
 
-} // namespace lbfmodel
+}  // namespace lbfmodel

@@ -9,8 +9,7 @@
 
 namespace lbfmodel {
 
-Teacher::Teacher(const std::string& predictorPath)
-    : detector_(dlib::get_frontal_face_detector())
+Teacher::Teacher(const std::string& predictorPath) : detector_(dlib::get_frontal_face_detector())
 {
     dlib::deserialize(predictorPath) >> predictor_;
 }
@@ -43,4 +42,4 @@ std::vector<Shape> Teacher::label(const cv::Mat& greyPhoto)
     return shapes;
 }
 
-} // namespace lbfmodel
+}  // namespace lbfmodel

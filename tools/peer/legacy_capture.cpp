@@ -26,8 +26,7 @@ bool isOurs(LegacyCapture* legacy)
     std::lock_guard guard(lock);
     return ours.count(legacy) != 0;
 }
-template <class Function>
-Function opencvs(const char* name)
+template <class Function> Function opencvs(const char* name)
 {
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }

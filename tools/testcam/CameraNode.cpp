@@ -47,9 +47,10 @@ CameraNode setUp(int index)
         else if (key == "fps")
             node.fps = std::atof(value.c_str());
         else if (key == "fault")
-            node.fault = value == "busy" ? NodeFault::Busy
-                       : value == "noframes" ? NodeFault::NoFrames
-                       : value == "metadata" ? NodeFault::Metadata : NodeFault::None;
+            node.fault = value == "busy"       ? NodeFault::Busy
+                         : value == "noframes" ? NodeFault::NoFrames
+                         : value == "metadata" ? NodeFault::Metadata
+                                               : NodeFault::None;
     }
     if (node.formats.empty() || node.fps <= 0)
         return node;

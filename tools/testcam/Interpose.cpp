@@ -29,11 +29,7 @@
 
 namespace {
 
-template <class Function>
-Function next(const char* name)
-{
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
-}
+template <class Function> Function next(const char* name) { return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name)); }
 
 // Descriptors of open test cameras, looked up without a lock on every call.
 constexpr int maxDescriptors = 4096;
@@ -326,8 +322,7 @@ long syscall(long number, ...)
             return mapped == MAP_FAILED ? -1 : reinterpret_cast<long>(mapped);
         }
         break;
-    default:
-        break;
+    default: break;
     }
     static const auto real = next<long (*)(long, ...)>("syscall");
     return real(number, a[0], a[1], a[2], a[3], a[4], a[5]);

@@ -43,8 +43,7 @@ void copyText(uint8_t* field, size_t size, const std::string& text)
 OpenCamera::OpenCamera(const CameraNode& node, int programFd, int signalFd)
     : node(node), programFd(programFd), signalFd(signalFd), isCapture(node.fault != NodeFault::Metadata),
       pixelFormat(node.formats.front()), imageSize(imageSizeFor(node))
-{
-}
+{}
 
 OpenCamera::~OpenCamera()
 {
@@ -169,10 +168,10 @@ int OpenCamera::queryCap(v4l2_capability& cap) const
     copyText(cap.card, sizeof cap.card, "Test Camera " + std::to_string(node.index));
     copyText(cap.bus_info, sizeof cap.bus_info, "platform:testcam." + std::to_string(node.index));
     cap.version = (6 << 16) | (1 << 8);
-    cap.device_caps = (isCapture ? V4L2_CAP_VIDEO_CAPTURE : V4L2_CAP_META_CAPTURE) | V4L2_CAP_STREAMING
-                    | V4L2_CAP_EXT_PIX_FORMAT;
+    cap.device_caps =
+        (isCapture ? V4L2_CAP_VIDEO_CAPTURE : V4L2_CAP_META_CAPTURE) | V4L2_CAP_STREAMING | V4L2_CAP_EXT_PIX_FORMAT;
     cap.capabilities = V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_META_CAPTURE | V4L2_CAP_STREAMING | V4L2_CAP_EXT_PIX_FORMAT
-                     | V4L2_CAP_DEVICE_CAPS;
+                       | V4L2_CAP_DEVICE_CAPS;
     return 0;
 }
 
@@ -311,8 +310,8 @@ int OpenCamera::queryBuffer(v4l2_buffer& buffer)
     const Buffer& b = buffers[buffer.index];
     buffer = b.info;
     buffer.flags = V4L2_BUF_FLAG_MAPPED | V4L2_BUF_FLAG_TIMESTAMP_MONOTONIC
-                 | (b.state == BufferState::Queued ? V4L2_BUF_FLAG_QUEUED : 0)
-                 | (b.state == BufferState::Done ? V4L2_BUF_FLAG_DONE : 0);
+                   | (b.state == BufferState::Queued ? V4L2_BUF_FLAG_QUEUED : 0)
+                   | (b.state == BufferState::Done ? V4L2_BUF_FLAG_DONE : 0);
     return 0;
 }
 

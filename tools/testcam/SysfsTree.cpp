@@ -75,7 +75,8 @@ void update()
 bool isSysfsPath(const char* path)
 {
     const std::string_view p(path);
-    const bool underClass = p.starts_with(classFolder) && (p.size() == classFolder.size() || p[classFolder.size()] == '/');
+    const bool underClass =
+        p.starts_with(classFolder) && (p.size() == classFolder.size() || p[classFolder.size()] == '/');
     return (underClass || p.starts_with(charFolder)) && anyNodeConfigured();
 }
 
