@@ -9,7 +9,7 @@
 
 struct OptionsPlacement {
     QPoint options;              // the options window's frame
-    std::optional<QPoint> main;  // the main window's frame, when it has to move up to make room
+    std::optional<QPoint> main{};  // the main window's frame, when it has to move up to make room
 };
 
 // mainFrame and toolbar (the main window's caption and toolbar strip) in screen coordinates;

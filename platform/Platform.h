@@ -33,8 +33,8 @@ enum class MouseButtonEvent { LeftPress, LeftRelease, RightPress, RightRelease }
 // One injected mouse event: a move to a desktop pixel when moveTo is set, then the button
 // change when button is set. A button change without a move acts where the pointer is.
 struct MouseInput {
-    std::optional<ScreenPoint> moveTo;
-    std::optional<MouseButtonEvent> button;
+    std::optional<ScreenPoint> moveTo{};
+    std::optional<MouseButtonEvent> button{};
     bool operator==(const MouseInput&) const = default;
 };
 

@@ -48,7 +48,7 @@ case $mode in
 esac
 
 if [ $build_step = 1 ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$option" >/dev/null
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEVRONA_WERROR=ON "$option" >/dev/null
   # shellcheck disable=SC2086
   ninja -C "$build" -j "$(nproc)" $targets
 fi

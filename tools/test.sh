@@ -6,11 +6,12 @@
 #     which keeps all their assertions and adds the sanitizers' checks.
 # The sanitizer build compiles at the lowest priority while the end-to-end scenarios play their
 # videos in real time. Extra arguments go to both ctest runs.
+# Both builds treat compiler warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup-debian.sh
 build=${BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEVRONA_WERROR=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" --target e2e
 
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}

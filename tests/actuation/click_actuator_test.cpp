@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"sound", "message 0x8007", "message 0x8001", "right press", "right release"}},
         SequenceCase{
             "DragPress", ClickType::Drag, false, {"sound", "message 0x8007", moveHere + " + left press", moveHere}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // On two screens side by side the move stays at the pointer's pixel, on either screen.
 TEST_F(ClickActuator, MovesToThePointersPixelOnADesktopOfTwoScreens)

@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"OversizedFormat", wave({one("fmt ", pcmFormat(60)), one("data", samples)}), true},
         FileCase{"ChunkSizeWouldSeekBackwards",
                  wave({one("fmt ", pcmFormat()), claimed("JUNK", 0xFFFFFFF8u, {}), one("data", samples)}), false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(ClickSoundFile, NoFileMeansNoSoundAndNoMessage)
 {

@@ -157,8 +157,8 @@ INSTANTIATE_TEST_SUITE_P(SingleKind, SmileRelease,
                                            ReleaseCase{600.9999, 0},  // reads as 0.600: whole milliseconds
                                            ReleaseCase{601, 1}, ReleaseCase{1500, 1}, ReleaseCase{1799, 1},
                                            ReleaseCase{1800, 0}, ReleaseCase{2500, 0}),
-                         [](const auto& info) {
-                             return "LastSmileAt" + wholeAndTenThousandths(info.param.lastSmilingMs) + "ms";
+                         [](const auto& testCase) {
+                             return "LastSmileAt" + wholeAndTenThousandths(testCase.param.lastSmilingMs) + "ms";
                          });
 
 TEST_F(ClickTiming, SmileDisplayGoesSmilingThenSingleArmedThenOvertimeThenFreezes)
@@ -251,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DoubleReleaseCase{2400, ProgressState::DoubleArmed, 2},
                       DoubleReleaseCase{2401, ProgressState::Overtime, 0},
                       DoubleReleaseCase{2800, ProgressState::Overtime, 0}),  // past doubleLimit
-    [](const auto& info) { return "LastSmileAt" + wholeAndTenThousandths(info.param.lastSmilingMs) + "ms"; });
+    [](const auto& testCase) { return "LastSmileAt" + wholeAndTenThousandths(testCase.param.lastSmilingMs) + "ms"; });
 
 TEST_F(ClickTiming, RightAndDragKindsKeepTheToolbarsOvertimeLimit)
 {
@@ -276,8 +276,9 @@ TEST_F(ClickTiming, QuickSmileClicksOncePerSmile)
             EXPECT_EQ(clicks(), 0);
             EXPECT_EQ(state(), ProgressState::Smiling);
         }
-        if (ms == 620)
+        if (ms == 620) {
             EXPECT_EQ(clicks(), 1);
+        }
     }
     EXPECT_EQ(clicks(), 1);
     EXPECT_EQ(state(), ProgressState::Smiling);

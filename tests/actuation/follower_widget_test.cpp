@@ -78,8 +78,8 @@ INSTANTIATE_TEST_SUITE_P(Progress, PieAtProgress,
                          ::testing::Values(PieCase{0.0, {1, 1, 1, 1, 1, 1, 1, 1}},
                                            PieCase{0.25, {0, 0, 1, 1, 1, 1, 1, 1}},
                                            PieCase{0.5, {0, 0, 0, 0, 1, 1, 1, 1}}),
-                         [](const auto& info) {
-                             return "Percent" + std::to_string(std::lround(info.param.progress * 100));
+                         [](const auto& testCase) {
+                             return "Percent" + std::to_string(std::lround(testCase.param.progress * 100));
                          });
 
 TEST_F(FollowerPaint, EachStateHasItsColour)

@@ -124,8 +124,9 @@ int Scenario::stackingIndex(Window window)
 void Scenario::screenshot(const std::string& name)
 {
     const char* folder = std::getenv("TEVRONA_E2E_SCREENSHOTS");
-    if (folder)
+    if (folder) {
         EXPECT_TRUE(desktop.screenshot(std::filesystem::path(folder) / name)) << name;
+    }
 }
 
 void Scenario::TearDown()

@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DwellClick,
                                            DwellCase{"Double", 1, "1+ 1- 1+ 1-", "1+ 1- 1+ 1-", 1},
                                            // After a right click the kind is back on the left kind.
                                            DwellCase{"Right", 2, "3+ 3-", "1+ 1-", 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 struct SmileCase {
     const char* name;
@@ -152,7 +152,7 @@ TEST_P(SmileClick, OnlyASmileOfTheRightLengthClicks)
 INSTANTIATE_TEST_SUITE_P(Lengths, SmileClick,
                          ::testing::Values(SmileCase{"HeldAndReleased", "smile-good.avi", 1},
                                            SmileCase{"TooShortOrTooLong", "smile-bad.avi", 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(ClickScenario, TwoDwellClicksDragAnItem)
 {

@@ -69,7 +69,7 @@ TEST_P(HeadSweep, PointerFollowsTheHeadAndRestsWithIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Mirror, HeadSweep, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Flipped" : "Plain"; });
+                         [](const auto& testCase) { return testCase.param ? "Flipped" : "Plain"; });
 
 // The head goes right and comes back: so does the pointer, to within 15 % of how far it went,
 // without being stopped by the screen's edge on the way. Faces of 250 px and, as a user
@@ -101,8 +101,8 @@ TEST_P(RoundTrip, PointerComesBackWithTheHead)
 
 INSTANTIATE_TEST_SUITE_P(FaceWidth, RoundTrip,
                          ::testing::Values("roundtrip.avi", "roundtrip-160.avi", "roundtrip-110.avi"),
-                         [](const auto& info) {
-                             const std::string name = info.param;
+                         [](const auto& testCase) {
+                             const std::string name = testCase.param;
                              const auto dash = name.find('-');
                              return dash == std::string::npos ? std::string("Px250")
                                                               : "Px" + name.substr(dash + 1, name.find('.') - dash - 1);

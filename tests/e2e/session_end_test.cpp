@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, SessionSignal,
                          ::testing::Values(SignalCase{"SigtermWhileTracking", SIGTERM, true},
                                            SignalCase{"SigintBeforeTracking", SIGINT, false},
                                            SignalCase{"SighupBeforeTracking", SIGHUP, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // At the first start the read message waits for an answer; a logout then still ends the
 // program, and the settings file it creates holds the initial values.

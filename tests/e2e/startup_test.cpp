@@ -28,6 +28,7 @@ TEST_F(Scenario, LaunchCountdownStartsTrackingByItselfWithTheFollowerAtThePointe
 
     // The picture of Tevrona at work that the README shows.
     const char* shot = std::getenv("TEVRONA_E2E_SCREENSHOT");
-    if (shot)
+    if (shot) {
         EXPECT_TRUE(desktop.screenshot(shot));
+    }
 }

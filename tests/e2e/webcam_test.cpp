@@ -76,7 +76,7 @@ TEST_P(WebcamFormat, HeadMovesThePointerAndADwellClicks)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, WebcamFormat, ::testing::Values("YUYV", "MJPG"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& testCase) { return std::string(testCase.param); });
 
 TEST_F(WebcamScenario, HighDefinitionWebcamIsTracked)
 {

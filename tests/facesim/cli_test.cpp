@@ -41,7 +41,7 @@ TEST(FacesimTool, FailsLoudlyOnBadInput)
 {
     const std::string out =
         (std::filesystem::temp_directory_path() / ("facesim-bad-" + std::to_string(getpid()))).string();
-    for (const std::string args :
+    for (const std::string& args :
          {"--face 99 --builtin still --out " + out + ".avi", "--face 0 --builtin nope --out " + out + ".avi",
           "--face 0 --builtin still --out " + out, std::string("--bogus")}) {
         const std::string command = std::string(FACESIM_TOOL) + " " + args + " 2>/dev/null";

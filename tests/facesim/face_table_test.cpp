@@ -138,6 +138,6 @@ TEST_P(FaceTable, LandmarkModelSeesTheSmileTheTruthDescribes)
 }
 
 INSTANTIATE_TEST_SUITE_P(UsableFaces, FaceTable, testing::Range(0, faceCount()),
-                         [](const auto& info) { return "Face" + std::to_string(info.param); });
+                         [](const auto& testCase) { return "Face" + std::to_string(testCase.param); });
 
 }  // namespace

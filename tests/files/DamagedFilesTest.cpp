@@ -276,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
                        std::vector<std::pair<std::string, std::string>>{{"cols: 136", "cols: 135"}}),
         std::make_pair(std::string("LostThresholds"),
                        std::vector<std::pair<std::string, std::string>>{{"thresholds_0_30_0", "threshold_0_30_0"}})),
-    [](const auto& info) { return info.param.first; });
+    [](const auto& testCase) { return testCase.param.first; });
 
 // OpenCV scans with whatever indices a cascade holds: a cascade whose trees, features or
 // rectangles point outside its data is turned away at load (the first found by fuzzing).
@@ -324,7 +324,7 @@ INSTANTIATE_TEST_SUITE_P(
                     std::make_pair(std::string("WindowWidthAWord"),
                                    std::make_pair(std::string("<width>20</width>"),
                                                   std::string("<width>wide</width>")))),
-    [](const auto& info) { return info.param.first; });
+    [](const auto& testCase) { return testCase.param.first; });
 
 // The model Tevrona ships passes the same checks.
 TEST(ShippedLandmarkModel, LoadsAndFits) { EXPECT_TRUE(landmarkCheck(TEVRONA_RESOURCES_DIR "/", true)); }

@@ -93,6 +93,6 @@ TEST_P(HeldOutPhoto, FitsEveryHandLabelledFaceFarBetterThanTheMeanShape)
 }
 
 INSTANTIATE_TEST_SUITE_P(DlibExamples, HeldOutPhoto, testing::Values("2009_004587.jpg", "2008_002506.jpg"),
-                         [](const auto& info) { return "Photo" + std::string(info.param).substr(0, 11); });
+                         [](const auto& testCase) { return "Photo" + std::string(testCase.param).substr(0, 11); });
 
 }  // namespace

@@ -126,7 +126,7 @@ TEST_F(LanguageTableTest, MissingOrUnparsableFileShowsMessageAndChangesNothing)
     // The last one, NUL bytes in the declaration as a crash leaves them, crashes OpenCV's parser.
     const std::string nulBytes =
         "<?xml version=" + std::string(43, '\0') + "\"1.0\"?>\n<opencv_storag0</\xd5g>tecOneCncv_storage>\n";
-    for (const std::string contents :
+    for (const std::string& contents :
          {std::string(), std::string("<?xml version=\"1.0\"?>\n<opencv_storage>\n<a>\"x</b>"), nulBytes}) {
         std::remove((folder.path + "languages.xml").c_str());
         if (!contents.empty())

@@ -267,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DispatchCase{"Smile", false, true, false, true, 0.5f, Called::Smile},
                       DispatchCase{"NoSmileStillCallsTheSmileStep", false, true, false, false, 0.5f, Called::Smile},
                       DispatchCase{"QuickSmile", false, true, true, true, 0.5f, Called::QuickSmile}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(TriggerDispatchSignal, EitherDetectorMakesASmile)
 {

@@ -88,9 +88,9 @@ TEST_P(SimulatedSmile, ClicksOnceForASecondLongSmileAndNotForAShortOne)
 INSTANTIATE_TEST_SUITE_P(Faces, SimulatedSmile,
                          ::testing::Values(SmileCase{1, 1.0, 1}, SmileCase{1, 0.3, 0}, SmileCase{3, 1.0, 1},
                                            SmileCase{3, 0.3, 0}, SmileCase{5, 1.0, 1}, SmileCase{5, 0.3, 0}),
-                         [](const auto& info) {
-                             return "Face" + std::to_string(info.param.face)
-                                    + (info.param.heldSeconds > 0.5 ? "Held1s" : "Held03s");
+                         [](const auto& testCase) {
+                             return "Face" + std::to_string(testCase.param.face)
+                                    + (testCase.param.heldSeconds > 0.5 ? "Held1s" : "Held03s");
                          });
 
 TEST(SimulatedDwell, ThreeSecondsOfStillnessGiveOneClickAtThePointer)

@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         MotionCase{"ClampBottomAtScreenHeight", 120, 1.0f, 0.0f, 3.0f, 1, false, {960, 1075}, 0, 39, {960, 1080}},
         MotionCase{"ClampLeftAndTopToZero", 120, 1.0f, -2.0f, -1.0f, 1, false, {30, 10}, -39, -13, {0, 0}},
         MotionCase{"OneStaysOne", 120, 1.0f, -2.0f, -1.0f, 1, false, {40, 14}, -39, -13, {1, 1}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(PointerMotion, SmoothsTheNextStepWithEwmaAlpha)
 {
