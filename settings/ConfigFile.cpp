@@ -231,7 +231,7 @@ void load(FaceTracker& t, MouseDialog& m, MainWindowSettings& w, const std::stri
     // A linked config.xml is the file it links to: a damaged one is kept beside that file.
     const std::string path = followLinks(folder + name);
     const std::optional<std::string> text = readText(path);
-    bool parseFailed = text && !safeToParseText(*text);
+    bool parseFailed = text && !safeToParseText(*text, FileFormat::Xml);
     try {
         if (text && !parseFailed) {
             cv::FileStorage storage(path, cv::FileStorage::READ);
