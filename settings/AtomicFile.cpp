@@ -1,5 +1,6 @@
 #include "AtomicFile.h"
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fcntl.h>
@@ -7,8 +8,35 @@
 
 namespace {
 
+// Past the file-size limit (ulimit -f) the kernel sends SIGXFSZ, whose default action ends
+// the process and loses the run's changes without a word. Held back on this thread while
+// writing, it leaves write() failing with EFBIG instead, and the one it left pending is
+// taken before the mask is restored.
+class FileSizeSignalHeld {
+public:
+    FileSizeSignalHeld()
+    {
+        sigemptyset(&fileSize);
+        sigaddset(&fileSize, SIGXFSZ);
+        pthread_sigmask(SIG_BLOCK, &fileSize, &previous);
+    }
+    ~FileSizeSignalHeld()
+    {
+        const timespec now{};
+        while (sigtimedwait(&fileSize, nullptr, &now) == SIGXFSZ) {}
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    }
+    FileSizeSignalHeld(const FileSizeSignalHeld&) = delete;
+    FileSizeSignalHeld& operator=(const FileSizeSignalHeld&) = delete;
+
+private:
+    sigset_t fileSize{};
+    sigset_t previous{};
+};
+
 bool writeAll(int fd, const std::string& contents)
 {
+    const FileSizeSignalHeld held;
     std::size_t done = 0;
     while (done < contents.size()) {
         ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);

@@ -32,7 +32,8 @@ const char* const defaultName = "default.xml";
 // Reads keys from an opened file; a missing key reads as zero, false or empty. A value
 // that is not a number of its key's type makes the whole file unusable: a first pass with
 // store false only looks for one, so that such a file changes no setting. Values with a
-// slider are bounded as the slider bounds them.
+// slider are bounded as the slider bounds them; a click kind beyond the four reads as the
+// initial one.
 class Reader {
 public:
     Reader(const cv::FileStorage& storage, const std::string& text, bool readsAll, bool store)
@@ -55,7 +56,13 @@ public:
             if (const auto number = readInt(key))
                 value = static_cast<int>(bounded(key, *number, setting.range()));
             break;
-        case SettingKind::ClickKind: value = readInt(key); break;
+        case SettingKind::ClickKind:
+            // No toolbar button selects any other kind, and no click would ever be sent.
+            if (const auto number = readInt(key))
+                value = *number >= static_cast<int>(ClickType::Single) && *number <= static_cast<int>(ClickType::Drag)
+                            ? *number
+                            : setting.initial;
+            break;
         case SettingKind::Single:
             if (const auto number = readReal(key, FLT_MAX))
                 value = static_cast<float>(bounded(key, *number, setting.range()));
@@ -231,7 +238,12 @@ void load(FaceTracker& t, MouseDialog& m, MainWindowSettings& w, const std::stri
     // A linked config.xml is the file it links to: a damaged one is kept beside that file.
     const std::string path = followLinks(folder + name);
     const std::optional<std::string> text = readText(path);
-    bool parseFailed = text && !safeToParseText(*text);
+    // Present but not readable (no permission, an I/O error, a folder): kept like a damaged
+    // file, or the exit save would replace it.
+    std::error_code error;
+    const bool unreadable =
+        !text && std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
+    bool parseFailed = text && !safeToParseText(*text, FileFormat::Xml);
     try {
         if (text && !parseFailed) {
             cv::FileStorage storage(path, cv::FileStorage::READ);
@@ -249,10 +261,10 @@ void load(FaceTracker& t, MouseDialog& m, MainWindowSettings& w, const std::stri
     } catch (const cv::Exception&) {
         parseFailed = true;  // the parser rejected the file
     }
-    // Only config.xml is ever rewritten; keep the damaged one for the user.
-    const std::optional<std::string> copy = parseFailed && readsAll ? keepAside(path) : std::nullopt;
+    // Only config.xml is ever rewritten; keep the damaged or unreadable one for the user.
+    const std::optional<std::string> copy = (parseFailed || unreadable) && readsAll ? keepAside(path) : std::nullopt;
     if (copy)
-        platform.messageBox(failure + "\nThe damaged file is kept as "
+        platform.messageBox(failure + (parseFailed ? "\nThe damaged file" : "\nThe unreadable file") + " is kept as "
                             + std::filesystem::path(*copy).filename().string() + ".");
     else
         platform.messageBox(failure);

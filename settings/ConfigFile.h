@@ -11,9 +11,10 @@ class MouseDialog;
 class Platform;
 struct MainWindowSettings;
 
-// Reads all 31 keys from folder + "config.xml". A file that is missing or cannot be
-// parsed leaves every setting unchanged and shows a message; an unparsable file is
-// moved aside to "config.xml.bad" so that the exit save does not destroy it.
+// Reads all 31 keys from folder + "config.xml". A file that is missing, unreadable or
+// cannot be parsed leaves every setting unchanged and shows a message; an unreadable or
+// unparsable file is moved aside to "config.xml.bad" so that the exit save does not
+// destroy it.
 void LoadConfig(FaceTracker& tracker, MouseDialog& mouse, MainWindowSettings& window, const std::string& folder,
                 Platform& platform);
 

@@ -25,7 +25,7 @@ bool LanguageTable::read(const std::string& folder, int index, int langNum, Plat
     const std::string path = folder + "languages.xml";
     try {
         cv::FileStorage storage;
-        if (safeToParse(path) && storage.open(path, cv::FileStorage::READ)) {
+        if (safeToParse(path, FileFormat::Xml) && storage.open(path, cv::FileStorage::READ)) {
             readFrom(storage, index, langNum, update);
             return true;
         }
@@ -45,7 +45,7 @@ std::array<std::string, 2 * LanguageTable::toolbarButtonCount> LanguageTable::re
     const std::string path = folder + "languages.xml";
     try {
         cv::FileStorage storage;
-        if (!safeToParse(path) || !storage.open(path, cv::FileStorage::READ))
+        if (!safeToParse(path, FileFormat::Xml) || !storage.open(path, cv::FileStorage::READ))
             return result;
         const std::string languageKey = "statictext" + std::to_string(language);
         for (int j = 0; j < static_cast<int>(result.size()); ++j)

@@ -146,7 +146,7 @@ bool cascadeIndicesInRange(const cv::FileNode& cascade)
 
 bool loadCascade(cv::CascadeClassifier& cascade, const std::string& path)
 {
-    if (!safeToParse(path))
+    if (!safeToParse(path, FileFormat::Xml))
         return false;
     try {
         {
@@ -162,7 +162,7 @@ bool loadCascade(cv::CascadeClassifier& cascade, const std::string& path)
 
 cv::Ptr<cv::face::FacemarkLBF> loadLandmarkModel(const std::string& path)
 {
-    if (!safeToParse(path))
+    if (!safeToParse(path, FileFormat::Yaml))
         return {};
     try {
         {

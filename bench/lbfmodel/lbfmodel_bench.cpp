@@ -42,7 +42,7 @@ BENCHMARK(BM_LoadModelChecked)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_NestingScan(benchmark::State& state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(safeToParse(LBFMODEL_SHIPPED_MODEL));
+        benchmark::DoNotOptimize(safeToParse(LBFMODEL_SHIPPED_MODEL, FileFormat::Yaml));
 }
 BENCHMARK(BM_NestingScan)->Unit(benchmark::kMillisecond)->Iterations(5);
 

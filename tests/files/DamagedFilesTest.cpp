@@ -149,6 +149,21 @@ std::string nestedYaml(int levels)
     return "%YAML:1.0\n---\nstages_n: " + std::string(levels, '[') + "1" + std::string(levels, ']') + "\n";
 }
 
+std::string repeated(const std::string& part, int times)
+{
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += part;
+    return text;
+}
+
+// Deep YAML whose closers the parser reads as text: in comments, flow map keys and tags.
+// Indented lines continue the flow of "k".
+std::string yamlDisguisingClosers(const std::string& line, int lines)
+{
+    return "%YAML:1.0\n---\nk: " + repeated("  " + line + "\n", lines);
+}
+
 // Replaces the first text of every header line given ("key: value") with its edit.
 std::string editedHeader(std::string text, const std::vector<std::pair<std::string, std::string>>& edits)
 {
@@ -184,6 +199,14 @@ const Damage damages[] = {
      }},
     {"NestedXml50000", [](const std::string&) { return nestedXml(50000); }},
     {"NestedYaml50000", [](const std::string&) { return nestedYaml(50000); }},
+    {"YamlClosersInComments",
+     [](const std::string&) { return yamlDisguisingClosers(repeated("[", 200) + " # " + repeated("]", 200), 500); }},
+    {"YamlClosersInFlowMapKeys",
+     [](const std::string&) { return yamlDisguisingClosers(repeated("{a]]: ", 200), 500); }},
+    {"YamlClosersInTags", [](const std::string&) { return yamlDisguisingClosers(repeated("[ !a]] ", 200), 500); }},
+    {"YamlKeysOnOneLine", [](const std::string&) { return "%YAML:1.0\n---\nk: " + repeated("a: ", 100000) + "1\n"; }},
+    {"YamlDashesOnOneLine",
+     [](const std::string&) { return "%YAML:1.0\n---\nk: " + std::string(100000, '-') + " 1\n"; }},
 };
 
 // Runs in the child: its folder must be gone before the child exits.

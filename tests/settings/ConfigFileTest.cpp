@@ -8,8 +8,10 @@
 #include <climits>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <tuple>
 
 namespace {
@@ -201,16 +203,54 @@ TEST(ConfigFile, DiskFullDuringSaveKeepsTheOldFile)
     EXPECT_FALSE(folder.exists("config.xml.tmp"));
 }
 
-// A config.xml that cannot be read as a file (here a folder: root reads any file).
-TEST(ConfigFile, UnreadableFileShowsMessageAndSettingsStay)
+// Under a file-size limit (ulimit -f) the write of a save fails as on a full disk, with
+// its message, instead of SIGXFSZ ending the process with nothing said. Runs in the child.
+bool saveUnderFileSizeLimitSaysNotSaved()
 {
+    std::signal(SIGXFSZ, SIG_DFL);  // as a fresh process has it
+    rlimit small{};
+    small.rlim_cur = small.rlim_max = 64;
+    setrlimit(RLIMIT_FSIZE, &small);
     TempFolder folder;
-    std::filesystem::create_directory(folder.path + "config.xml");
     Owners o;
-    const SettingList initial = settingsOf(o);
-    load(o, folder.path);
-    EXPECT_EQ(o.platform.messages, std::vector<std::string>{openFailed});
-    EXPECT_EQ(settingsOf(o), initial);
+    save(o, folder.path);
+    return o.platform.messages == std::vector<std::string>{saveFailed} && !folder.exists("config.xml")
+           && !folder.exists("config.xml.tmp");
+}
+
+TEST(ConfigFile, SaveBeyondTheFileSizeLimitShowsMessage)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(saveUnderFileSizeLimitSaysNotSaved() ? 0 : 1), testing::ExitedWithCode(0), "");
+}
+
+// A config.xml that is there but cannot be read as a file (a folder, a pipe: root reads any
+// file whatever its mode) is kept aside like a damaged one: the exit save must not replace it.
+TEST(ConfigFile, UnreadableFileIsKeptAsideAndSettingsStay)
+{
+    const std::pair<const char*, std::function<void(const std::string&)>> unreadable[] = {
+        {"folder", [](const std::string& path) { std::filesystem::create_directory(path); }},
+        {"pipe", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+    };
+    for (const auto& [kind, make] : unreadable) {
+        SCOPED_TRACE(kind);
+        TempFolder folder;
+        make(folder.path + "config.xml");
+        const auto type = std::filesystem::symlink_status(folder.path + "config.xml").type();
+        Owners o;
+        const SettingList initial = settingsOf(o);
+        load(o, folder.path);
+        EXPECT_EQ(o.platform.messages,
+                  std::vector<std::string>{openFailed + "\nThe unreadable file is kept as config.xml.bad."});
+        EXPECT_EQ(settingsOf(o), initial);
+
+        save(o, folder.path);
+        EXPECT_EQ(std::filesystem::symlink_status(folder.path + "config.xml.bad").type(), type);
+        Owners next;
+        load(next, folder.path);
+        EXPECT_TRUE(next.platform.messages.empty());
+        EXPECT_EQ(settingsOf(next), initial);
+    }
 }
 
 TEST(ConfigFile, SaveIntoMissingFolderShowsMessage)
@@ -272,8 +312,8 @@ TEST(ConfigFile, ValueThatIsNotANumberOfItsTypeMakesTheFileUnparsable)
     }
 }
 
-// Stored values are bounded as the options sliders bound them; what the file lacks still
-// reads as zero.
+// Stored values are bounded as the options sliders bound them, and a click kind beyond the
+// four reads as Single; what the file lacks still reads as zero.
 TEST(ConfigFile, OutOfRangeValuesAreBoundedAsTheSlidersBoundThem)
 {
     const std::tuple<const char*, const char*, std::string> cases[] = {
@@ -290,7 +330,11 @@ TEST(ConfigFile, OutOfRangeValuesAreBoundedAsTheSlidersBoundThem)
         {"smilingTriggerAngle", "1.0e2", "100"},
         {"velocitySlider", "3", exact(3.0f)},
         {"langNum", "2147483647", "2147483647"},
-        {"mouseClick", "7", "7"},
+        {"mouseClick", "7", "0"},
+        {"mouseClick", "-1", "0"},
+        {"mouseClick", "2147483647", "0"},
+        {"mouseClick", "3", "3"},
+        {"mouseClick", "2", "2"},
         {"needSound", "5", "1"},
     };
     for (const auto& [key, text, expected] : cases) {
