@@ -210,7 +210,7 @@ TEST(FrameStep, DwellStartsOverAfterTenSecondsWithoutFrames)
 // Dwell and smile count only while a face is in view and some point measured the head; else
 // their timing starts over (without a face the window shows that), to go on from the start
 // once both are there again.
-TEST(TriggerDispatch, CountsOnlyWithAFaceInViewAndAPointThatMeasured)
+TEST(DwellDispatch, CountsOnlyWithAFaceInViewAndAPointThatMeasured)
 {
     struct Case {
         const char* name;
