@@ -159,14 +159,6 @@ TEST(FrameStep, WithoutVideoNothingIsShownButTheWaitRuns)
     EXPECT_EQ(engine.platform.clockTicks, 2 * 20 * 10000);
 }
 
-int leftClicks(const Engine& engine)
-{
-    int n = 0;
-    for (const MouseInput& input : engine.platform.injected)
-        n += input.button == MouseButtonEvent::LeftPress;
-    return n;
-}
-
 // Frame steps on a still scene until the clock reads untilMs; the dwell takes 0.6 s here.
 void stepUntil(Engine& engine, std::int64_t untilMs)
 {
@@ -201,9 +193,9 @@ TEST(FrameStep, DwellStartsOverAfterTenSecondsWithoutFrames)
         }
         const std::int64_t resumedMs = engine.platform.clockTicks / 10000;
         stepUntil(engine, resumedMs + 580);
-        EXPECT_EQ(leftClicks(engine), 0) << "no click before a whole new dwell";
+        EXPECT_EQ(engine.leftClicks(), 0) << "no click before a whole new dwell";
         stepUntil(engine, resumedMs + 660);
-        EXPECT_EQ(leftClicks(engine), 1);
+        EXPECT_EQ(engine.leftClicks(), 1);
     }
 }
 
@@ -243,16 +235,16 @@ TEST(DwellDispatch, CountsOnlyWithAFaceInViewAndAPointThatMeasured)
         dispatchUntil(2720);
         EXPECT_EQ(engine.mouseDialog.progressState, static_cast<int>(c.counts ? ProgressState::SingleArmed : c.look));
         dispatchUntil(10'000);
-        EXPECT_EQ(leftClicks(engine), c.counts ? 3 : 0);
+        EXPECT_EQ(engine.leftClicks(), c.counts ? 3 : 0);
         if (c.counts)
             continue;
         EXPECT_EQ(engine.mouseDialog.progressState, static_cast<int>(c.look));
         engine.tracker.passesWithoutFace = 0;
         engine.tracker.contributingCount = 12;
         dispatchUntil(12'800);
-        EXPECT_EQ(leftClicks(engine), 0) << "the dwell began anew when both were back";
+        EXPECT_EQ(engine.leftClicks(), 0) << "the dwell began anew when both were back";
         dispatchUntil(12'820);
-        EXPECT_EQ(leftClicks(engine), 1);
+        EXPECT_EQ(engine.leftClicks(), 1);
     }
 }
 

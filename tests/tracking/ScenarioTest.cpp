@@ -150,14 +150,6 @@ TEST(Scenario, MousePauseHoldsMotionAndResumesFromThePointer)
     EXPECT_GT(engine.platform.pointer.x, parked.x + 100) << "the head moves it on from there";
 }
 
-int leftClicks(const Engine& engine)
-{
-    int n = 0;
-    for (const MouseInput& input : engine.platform.injected)
-        n += input.button == MouseButtonEvent::LeftPress;
-    return n;
-}
-
 // A user dwells, then leaves. What stays in view, a flat wall with nothing but camera noise or
 // a room whose still texture the points follow, is nobody dwelling: a minute of it, no click.
 TEST(Scenario, NoDwellClickOnceTheUserHasLeft)
@@ -189,7 +181,7 @@ TEST(Scenario, NoDwellClickOnceTheUserHasLeft)
         };
         for (int frame = 0; frame < withFace.count; ++frame)
             ASSERT_TRUE(step());
-        const int clicksWhenGone = leftClicks(engine);
+        const int clicksWhenGone = engine.leftClicks();
         EXPECT_EQ(clicksWhenGone, 1) << "the user's dwell";
 
         for (int frame = 0; frame < 60 * fps; ++frame) {
@@ -197,7 +189,7 @@ TEST(Scenario, NoDwellClickOnceTheUserHasLeft)
                 ASSERT_TRUE(engine.tracker.camera.open(wall.pattern(), cv::CAP_IMAGES));
             ASSERT_TRUE(step());
         }
-        EXPECT_EQ(leftClicks(engine), clicksWhenGone);
+        EXPECT_EQ(engine.leftClicks(), clicksWhenGone);
         EXPECT_FALSE(engine.tracker.faceFound);
         EXPECT_EQ(engine.mouseDialog.progressState, static_cast<int>(ProgressState::NoFace));
     }
