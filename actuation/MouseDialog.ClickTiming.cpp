@@ -105,12 +105,30 @@ void MouseDialog::requestFaceIndicator(bool faceSeen)
     });
 }
 
-void MouseDialog::restartTriggerTimers()
+void MouseDialog::idleTriggerTimers()
 {
     smileTimerIdle = true;
     smileTimerRunning = false;
     dwellTimerIdle = true;
     dwellTimerRunning = false;
+    // A smile cut off here is no release: it gives no click.
+    noClickOnRelease = true;
+}
+
+void MouseDialog::restartTriggerTimers()
+{
+    idleTriggerTimers();
+    // The pie of a timing that no longer runs would promise a click.
+    const auto state = static_cast<ProgressState>(progressState.load());
+    if (state != ProgressState::Idle && state != ProgressState::NoFace)
+        showIdle();
+}
+
+void MouseDialog::onFaceAbsent()
+{
+    idleTriggerTimers();
+    if (progressState != static_cast<int>(ProgressState::NoFace))
+        showNoFace();
 }
 
 void MouseDialog::updateProgress(double value, bool dwellMode, bool quickMode)

@@ -28,13 +28,14 @@ void MouseDialog::runCursorMover(FaceTracker& tracker, const std::atomic<bool>& 
     } while (tracker.engineAlive);
 }
 
-void MouseDialog::followTarget(const FaceTracker& tracker, bool leftButtonDown)
+void MouseDialog::followTarget(FaceTracker& tracker, bool leftButtonDown)
 {
     // The user has the pointer while using the physical mouse or holding the left button.
     if (tracker.pausedByMouse || leftButtonDown)
         return;
     const ScreenPoint target = tracker.pointerTarget;
     setPointer(target.x, target.y);
+    tracker.appliedTarget = target;
 }
 
 void MouseDialog::resumeFromPointer(FaceTracker& tracker)

@@ -45,6 +45,8 @@ public:
     void onQuickSmileStep(bool smiling) override;
     void onSmileStep(bool smiling) override;
     void restartTriggerTimers() override;
+    void onFaceAbsent() override;
+    void idleTriggerTimers();  // both timers idle; a smile cut off gives no click
     void requestFaceIndicator(bool faceSeen) override;
     void updateProgress(double value, bool dwellMode, bool quickMode);
     void enterState(ProgressState state, const std::string& text, int colourIndex);
@@ -58,7 +60,7 @@ public:
     // MouseDialog.CursorMover.cpp: moves the pointer and this window to the tracker's target.
     void setPointer(int x, int y);
     // One move of the cursor mover: the pointer to the head's target unless the user holds it.
-    void followTarget(const FaceTracker& tracker, bool leftButtonDown);
+    void followTarget(FaceTracker& tracker, bool leftButtonDown);
     void runCursorMover(FaceTracker& tracker, const std::atomic<bool>& leftButtonDown);
     // The end of a physical-mouse pause: head motion goes on from where the user left the
     // pointer, with the step filters emptied so the old motion does not carry over.

@@ -1,5 +1,7 @@
 #include "VirtualPlatform.h"
 
+#include <algorithm>
+
 FileLocations VirtualPlatform::fileLocations() { return {folder, folder, folder}; }
 std::string VirtualPlatform::executablePath() { return exePath; }
 
@@ -28,6 +30,10 @@ ScreenPoint VirtualPlatform::pointerPosition()
 void VirtualPlatform::setPointerPosition(int x, int y)
 {
     std::lock_guard guard(lock);
+    if (pointerReach) {
+        x = std::clamp(x, 0, pointerReach->width - 1);
+        y = std::clamp(y, 0, pointerReach->height - 1);
+    }
     pointer = {x, y};
     pointerMoves.push_back(pointer);
 }

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <mutex>
+#include <optional>
 
 class VirtualPlatform : public Platform {
 public:
@@ -48,6 +49,9 @@ public:
     bool autoAdvanceOnDispatch = true;  // dispatchEventsFor moves the clock by its wait
     ScreenSize desktop{1920, 1080};
     ScreenPoint pointer;
+    // Set: the program's moves reach only this much of the desktop from its top-left corner, as
+    // when X keeps the pointer on monitors that do not fill the desktop's bounding rectangle.
+    std::optional<ScreenSize> pointerReach;
     std::vector<ScreenPoint> pointerMoves;
     std::vector<MouseInput> injected;
     bool observerAvailable = true;

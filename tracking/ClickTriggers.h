@@ -10,8 +10,12 @@ public:
     virtual void onDwellStep(float motion) = 0;
     virtual void onQuickSmileStep(bool smiling) = 0;
     virtual void onSmileStep(bool smiling) = 0;
-    // User-interface thread: the frame failed, a running smile or dwell timing starts over.
+    // User-interface thread: the frame failed or measured nothing, or frames stopped coming for a
+    // while: a running smile or dwell timing starts over.
     virtual void restartTriggerTimers() = 0;
+    // User-interface thread, in a frame step with no face in view, instead of the steps above:
+    // the timing starts over, and the window shows that no face is seen.
+    virtual void onFaceAbsent() = 0;
     // User-interface thread, after each pointer step: a head-driven drag of one of our own
     // windows follows the pointer.
     virtual void onPointerStep() = 0;

@@ -10,7 +10,11 @@
 
 namespace {
 constexpr auto exitCheckPeriod = std::chrono::milliseconds(100);
-}
+// A turned or shaded face can escape a pass or two; a user who left stays unfound. The passes
+// after a miss come every faceFrames × 20 ms (plus the search): the face is out of view a few
+// tenths of a second after the last pass that found it.
+constexpr int missedPassesForgiven = 2;
+}  // namespace
 
 void FaceTracker::detectFaces()
 {
@@ -38,6 +42,7 @@ void FaceTracker::detectFaces()
     previousFaces = std::move(faces);
     faces = std::move(found);
     faceFound = faceSeen;
+    passesWithoutFace = faceSeen ? 0 : std::min(passesWithoutFace + 1, missedPassesForgiven + 1);
     if (faceSeen) {
         statusText.clear();
         faceEverDetected = true;
@@ -67,6 +72,8 @@ void FaceTracker::detectFaces()
     }
     setPatchSize(faceRect);
 }
+
+bool FaceTracker::faceInView() const { return faceEverDetected && passesWithoutFace <= missedPassesForgiven; }
 
 std::chrono::milliseconds FaceTracker::detectorSleep(int faceFrames, bool faceFound)
 {

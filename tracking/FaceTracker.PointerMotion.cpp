@@ -9,6 +9,9 @@ void FaceTracker::outputMotion()
 {
     if (justInitialised || pausedByMouse)
         return;
+    // No point contributed: nothing was measured, and the head is neither still nor moving.
+    if (contributingCount == 0)
+        return;
     // No displacement at all: no step, the target stays. The head is still, and the dwell
     // test must see it so: a kept magnitude from the last move held dwelling off.
     if (sumDx == 0.0f && sumDy == 0.0f) {
@@ -52,11 +55,16 @@ void FaceTracker::updatePointerTarget(cv::Point2f meanMotion, int faceWidth)
     stepY = truncatedToInt(stepYFilter.update(rawY));
 
     // Relative to where the pointer really is, so other moves of it are continued. A pointer
-    // that has not moved since the last step has not yet been taken to that step's target
-    // (the cursor mover runs on its own beat): the step goes on from that target, not lost.
+    // that has not moved since the last step, while the cursor mover (on its own beat) has not
+    // yet taken it to that step's target, goes on from that target: the step is not lost. Once
+    // the mover has been there, the pointer is where the desktop let it go (it keeps the pointer
+    // on its monitors), and the step goes on from there: a target beyond would run away.
+    // The mover records its target after the move, so it is read before the pointer.
+    const ScreenPoint lastTarget = pointerTarget.load();
+    const bool moverWasThere = appliedTarget.load() == lastTarget;
     const ScreenPoint pointer = platform.pointerPosition();
-    const bool targetPending = pointer.x == cursorPos.x && pointer.y == cursorPos.y;
-    const ScreenPoint from = targetPending ? pointerTarget.load() : pointer;
+    const bool targetPending = !moverWasThere && pointer.x == cursorPos.x && pointer.y == cursorPos.y;
+    const ScreenPoint from = targetPending ? lastTarget : pointer;
     cursorPos = {pointer.x, pointer.y};
     // Wide enough for any step: the clamps below bring it back on screen.
     long long x = static_cast<long long>(from.x) + stepX;

@@ -5,6 +5,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <cmath>
+#include <cstdint>
 
 namespace {
 // Landmarks of the 68-point face numbering used by the smile test.
@@ -14,6 +15,10 @@ constexpr int leftEyeOuter = 36;
 constexpr int rightEyeOuter = 45;
 constexpr int leftMouthCorner = 48;
 constexpr int rightMouthCorner = 54;
+
+// Frames come every few tens of milliseconds; a gap this long is the whole program or its
+// camera standing still (platform ticks are 100 ns).
+constexpr std::int64_t longestDispatchGapTicks = 500 * 10'000;
 
 // The lower half of a face rectangle; the half height is rounded to the nearest even.
 cv::Rect mouthRegionOf(const cv::Rect& base)
@@ -121,7 +126,24 @@ void FaceTracker::dispatchTriggers()
 {
     if (mouseDialog == nullptr)
         return;
-    if (detectDwellFlag && faceEverDetected) {
+    // Time in which no frame was handed over (the machine stood still, the camera sent
+    // nothing) shows neither a head held still nor a smile: the timing starts over.
+    const std::int64_t now = platform.ticks();
+    if (now - lastDispatchTicks > longestDispatchGapTicks)
+        mouseDialog->restartTriggerTimers();
+    lastDispatchTicks = now;
+
+    // Nobody in front of the camera: a still scene is not a user dwelling.
+    if (!faceInView()) {
+        mouseDialog->onFaceAbsent();
+        return;
+    }
+    // No point measured the head in this frame: it was neither held still nor moved.
+    if (contributingCount == 0) {
+        mouseDialog->restartTriggerTimers();
+        return;
+    }
+    if (detectDwellFlag) {
         float faceWidth;
         {
             std::lock_guard guard(sharedLock);

@@ -70,6 +70,8 @@ public:
     // Written by the detector, read by the frame step.
     std::atomic<bool> faceFound{false};
     std::atomic<bool> faceEverDetected{false};
+    // Passes in a row that found no face, counted up to one past those faceInView forgives.
+    std::atomic<int> passesWithoutFace{0};
 
     const std::string faceNotDetectedText = "Face not detected";
     std::string errorText;
@@ -105,6 +107,8 @@ public:
     int stepX = 0, stepY = 0;
     // Where the cursor mover takes the pointer: one value, so it never pairs a new x with an old y.
     std::atomic<ScreenPoint> pointerTarget{};
+    // The target the cursor mover last took the pointer to, written after the move.
+    std::atomic<ScreenPoint> appliedTarget{};
     cv::Point cursorPos{0, 0};
     int screenWidth = 0, screenHeight = 0;
     EwmaFilter stepXFilter, stepYFilter;
@@ -126,6 +130,9 @@ public:
     EwmaFilter angleFilter, pitchFilter;
     const double geometryAlpha = 0.6;
     cv::Point leftGuide{0, 0}, rightGuide{0, 0};
+
+    // Trigger dispatch: when the last frame's trigger inputs were handed over (platform ticks).
+    std::int64_t lastDispatchTicks = 0;
 
     // Settings (configuration keys). Those the worker threads read are atomic.
     float velocitySlider = 3.0f;
@@ -161,6 +168,9 @@ public:
     void runFaceDetector(const std::atomic<int>& faceFrames);
     // faceFrames × 100 ms after a pass that found a face, × 20 ms otherwise; never negative.
     static std::chrono::milliseconds detectorSleep(int faceFrames, bool faceFound);
+    // Whether the user is in front of the camera: the detector found a face at one of its
+    // latest passes. A pass or two that miss a face still there do not end it.
+    bool faceInView() const;
     // FaceTracker.FeaturePoints.cpp
     bool rebuildPoints();  // false: too few corners, needReinit stays set
     // Corners of the face region moved by faceShift (the region is returned), minDistance apart.

@@ -294,6 +294,35 @@ TEST_F(ClickTiming, QuickSmileClicksOncePerSmile)
     EXPECT_EQ(clicks(), 2);
 }
 
+// --- restarts: a failed frame, frames that stopped coming, no face in view ---
+
+// A smile under way when its timing restarts ends without a click, and the pie that promised
+// one goes: the restart from lost frames shows Idle, the one from a lost face the no-face look.
+TEST_F(ClickTiming, RestartCutsOffASmileWithoutAClick)
+{
+    struct Case {
+        const char* name;
+        void (MouseDialog::*restart)();
+        ProgressState look;
+    };
+    for (const Case& c : {Case{"restart", &MouseDialog::restartTriggerTimers, ProgressState::Idle},
+                          Case{"face absent", &MouseDialog::onFaceAbsent, ProgressState::NoFace}}) {
+        SCOPED_TRACE(c.name);
+        platform.injected.clear();
+        for (int ms = 0; ms <= 1000; ms += 20) {  // into the Single window
+            at(ms);
+            dialog.onSmileStep(true);
+        }
+        ASSERT_EQ(state(), ProgressState::SingleArmed);
+        (dialog.*c.restart)();
+        EXPECT_EQ(state(), c.look);
+        EXPECT_TRUE(shown().fullDisc);
+        at(1020);
+        dialog.onSmileStep(false);
+        EXPECT_EQ(clicks(), 0);
+    }
+}
+
 TEST_F(ClickTiming, StateChangesRepaintWithTheStatesColourAndLabel)
 {
     dialog.showNoFace();

@@ -254,7 +254,7 @@ TEST_P(DamagedFile, IsTurnedAwayWithItsMessageAndNothingElseChanges)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryReadFile, DamagedFile, testing::ValuesIn(allCases()),
-                         [](const testing::TestParamInfo<Case>& info) { return caseName(info.param); });
+                         [](const testing::TestParamInfo<Case>& testCase) { return caseName(testCase.param); });
 
 // The fit indexes the model's data by its header alone: a header that promises more than
 // the data holds is turned away at load.

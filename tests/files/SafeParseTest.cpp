@@ -70,6 +70,6 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"YamlDashesInsideALine", Yaml, yamlHead + "k: " + std::string(300, '-') + " 1\n", false},
         ScanCase{"YamlKeysOnOneLine", Yaml, yamlHead + "k: " + repeated("a: ", 300) + "1\n", false},
         ScanCase{"NulByte", Xml, xmlHead + std::string(1, '\0') + "</opencv_storage>\n", false}),
-    [](const testing::TestParamInfo<ScanCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ScanCase>& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace

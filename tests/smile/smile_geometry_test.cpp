@@ -223,7 +223,7 @@ struct DispatchCase {
     const char* name;
     bool dwell, faceEver, quick, smiling;
     float motion;
-    enum class Called { Dwell, QuickSmile, Smile, Nothing } called;
+    enum class Called { Dwell, QuickSmile, Smile, Nothing, FaceAbsent } called;
 };
 
 class TriggerDispatch : public ::testing::TestWithParam<DispatchCase> {
@@ -243,6 +243,7 @@ TEST_P(TriggerDispatch, CallsOneOperationOrNone)
     tracker.isQuickClick = c.quick;
     tracker.geoSmile = c.smiling;
     tracker.motionMagnitude = c.motion;
+    tracker.contributingCount = 12;
     dialog.doubleChosen = true;
     dialog.computeWindowEnds();
     dialog.smileLimit = dialog.singleLimit;
@@ -254,19 +255,21 @@ TEST_P(TriggerDispatch, CallsOneOperationOrNone)
     EXPECT_EQ(dialog.smileTimerRunning && dialog.doubleChosen, c.called == Called::QuickSmile);
     EXPECT_EQ(!dialog.doubleChosen, c.called == Called::Smile && c.smiling);
     EXPECT_EQ(platform.followerPaints.empty(), c.called == Called::Nothing || c.called == Called::Dwell);
+    EXPECT_EQ(dialog.progressState == static_cast<int>(ProgressState::NoFace), c.called == Called::FaceAbsent);
 }
 
 using Called = DispatchCase::Called;
 INSTANTIATE_TEST_SUITE_P(
     Rules, TriggerDispatch,
-    ::testing::Values(DispatchCase{"DwellWithAFaceSeen", true, true, false, false, 0.5f, Called::Dwell},
-                      DispatchCase{"DwellIgnoresSmiles", true, true, false, true, 0.5f, Called::Dwell},
-                      DispatchCase{"DwellBeforeAnyFaceUsesTheSmileStep", true, false, false, true, 0.5f, Called::Smile},
-                      DispatchCase{"MotionAsWideAsTheFaceCallsNothing", true, true, false, false, 80.0f,
-                                   Called::Nothing},
-                      DispatchCase{"Smile", false, true, false, true, 0.5f, Called::Smile},
-                      DispatchCase{"NoSmileStillCallsTheSmileStep", false, true, false, false, 0.5f, Called::Smile},
-                      DispatchCase{"QuickSmile", false, true, true, true, 0.5f, Called::QuickSmile}),
+    ::testing::Values(
+        DispatchCase{"DwellWithAFaceSeen", true, true, false, false, 0.5f, Called::Dwell},
+        DispatchCase{"DwellIgnoresSmiles", true, true, false, true, 0.5f, Called::Dwell},
+        DispatchCase{"DwellBeforeAnyFaceTimesNothing", true, false, false, true, 0.5f, Called::FaceAbsent},
+        DispatchCase{"SmileBeforeAnyFaceTimesNothing", false, false, false, true, 0.5f, Called::FaceAbsent},
+        DispatchCase{"MotionAsWideAsTheFaceCallsNothing", true, true, false, false, 80.0f, Called::Nothing},
+        DispatchCase{"Smile", false, true, false, true, 0.5f, Called::Smile},
+        DispatchCase{"NoSmileStillCallsTheSmileStep", false, true, false, false, 0.5f, Called::Smile},
+        DispatchCase{"QuickSmile", false, true, true, true, 0.5f, Called::QuickSmile}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(TriggerDispatchSignal, EitherDetectorMakesASmile)
@@ -275,6 +278,8 @@ TEST(TriggerDispatchSignal, EitherDetectorMakesASmile)
     MouseDialog dialog(platform);
     FaceTracker tracker(platform);
     tracker.mouseDialog = &dialog;
+    tracker.faceEverDetected = true;
+    tracker.contributingCount = 12;
     tracker.aiSmile = true;
     tracker.dispatchTriggers();
     EXPECT_TRUE(dialog.smileTimerRunning);

@@ -48,6 +48,14 @@ void Engine::start(const std::string& cameraSource)
     tracker.firstStartInit([](unsigned, std::uintptr_t) {});
 }
 
+int Engine::leftClicks() const
+{
+    int n = 0;
+    for (const MouseInput& input : platform.injected)
+        n += input.button == MouseButtonEvent::LeftPress;
+    return n;
+}
+
 FrameFolder::FrameFolder(const std::vector<cv::Mat>& frames)
 {
     static int serial = 0;

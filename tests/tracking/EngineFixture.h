@@ -23,6 +23,8 @@ struct Engine {
     void loadSmileModels();
     // Opens the camera on an image sequence and performs the first-Start set-up.
     void start(const std::string& cameraSource);
+    // Left presses injected so far: one per click of the left kinds.
+    int leftClicks() const;
 };
 
 // Frames written as a numbered (uncompressed) image sequence in a temporary folder, removed

@@ -88,6 +88,25 @@ TEST(FaceDetector, NoFaceCarriesTheRegionAlongAndShowsTheStatus)
     EXPECT_EQ(engine.mouseDialog.progressState, static_cast<int>(ProgressState::NoFace));
 }
 
+// Whether a user is there, pass by pass: a face missed by a pass or two is still in view; a
+// third miss in a row ends it until a pass finds one again.
+TEST(FaceDetector, FaceStaysInViewThroughTwoMissedPassesOnly)
+{
+    Engine engine;
+    EXPECT_FALSE(engine.tracker.faceInView()) << "before any pass";
+    const cv::Mat face = grey(faceFrame());
+    struct Pass {
+        bool faceShown, inView;
+    };
+    for (const Pass& pass : {Pass{false, false}, Pass{true, true}, Pass{false, true}, Pass{false, true},
+                             Pass{false, false}, Pass{false, false}, Pass{true, true}, Pass{false, true}}) {
+        engine.tracker.grayFrame = pass.faceShown ? face.clone() : emptyScene();
+        engine.tracker.detectFaces();
+        ASSERT_EQ(engine.tracker.faceFound, pass.faceShown);
+        EXPECT_EQ(engine.tracker.faceInView(), pass.inView) << engine.tracker.passesWithoutFace << " passes missed";
+    }
+}
+
 TEST(FaceDetector, OnlyTheFirstOfSeveralFacesIsUsed)
 {
     Engine engine;

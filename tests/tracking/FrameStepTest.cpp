@@ -108,7 +108,7 @@ TEST(FrameStep, StepsBeforeAnyDetectionWorkOnTheMiddleNinth)
     ASSERT_TRUE(engine.tracker.processFrame());
     EXPECT_FALSE(engine.tracker.needReinit);
     EXPECT_GE(engine.tracker.contributingCount, 14);
-    EXPECT_LE(engine.tracker.points.size(), 23u);
+    EXPECT_LE(engine.tracker.points.size(), static_cast<std::size_t>(engine.tracker.maxCorners));
     // (213 − 106.5, 160 − 80, 426, 320): the half goes to the even neighbour.
     EXPECT_EQ(engine.tracker.trackBox, cv::Rect2d(106, 80, 426, 320));
     EXPECT_EQ(engine.tracker.pointerTarget.load().x, 0) << "a rebuild outputs no motion";
@@ -157,6 +157,95 @@ TEST(FrameStep, WithoutVideoNothingIsShownButTheWaitRuns)
     ASSERT_TRUE(engine.tracker.processFrame());
     EXPECT_EQ(engine.platform.previewFrames, 0);
     EXPECT_EQ(engine.platform.clockTicks, 2 * 20 * 10000);
+}
+
+// Frame steps on a still scene until the clock reads untilMs; the dwell takes 0.6 s here.
+void stepUntil(Engine& engine, std::int64_t untilMs)
+{
+    while (engine.platform.clockTicks < untilMs * 10000)
+        ASSERT_TRUE(engine.tracker.processFrame());
+}
+
+// The program stood still (stopped, or a machine that froze) or the camera sent nothing for
+// ten seconds: that time is not a head held still, and the dwell starts over.
+TEST(FrameStep, DwellStartsOverAfterTenSecondsWithoutFrames)
+{
+    struct Case {
+        const char* name;
+        bool inKeyWait;
+    };
+    for (const Case& c : {Case{"the program stopped in its key wait", true}, Case{"no frame came", false}}) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        FrameFolder frames(texturedFrames(60));
+        engine.start(frames.pattern());
+        armDwell(engine);
+        engine.mouseDialog.secDwellStartTime = 0.3f;
+        engine.mouseDialog.dwellDuration = 0.3f;
+
+        stepUntil(engine, 400);
+        ASSERT_FALSE(engine.mouseDialog.dwellTimerIdle) << "a dwell under way";
+        if (c.inKeyWait) {
+            engine.platform.postToUiThread([&] { engine.platform.advanceMs(10'000); });
+            ASSERT_TRUE(engine.tracker.processFrame());
+        } else {
+            engine.platform.advanceMs(10'000);
+        }
+        const std::int64_t resumedMs = engine.platform.clockTicks / 10000;
+        stepUntil(engine, resumedMs + 580);
+        EXPECT_EQ(engine.leftClicks(), 0) << "no click before a whole new dwell";
+        stepUntil(engine, resumedMs + 660);
+        EXPECT_EQ(engine.leftClicks(), 1);
+    }
+}
+
+// Dwell and smile count only while a face is in view and some point measured the head; else
+// their timing starts over (without a face the window shows that), to go on from the start
+// once both are there again.
+TEST(DwellDispatch, CountsOnlyWithAFaceInViewAndAPointThatMeasured)
+{
+    struct Case {
+        const char* name;
+        int passesWithoutFace, contributing;
+        bool counts;
+        ProgressState look;
+    };
+    for (const Case& c : {Case{"face and points", 0, 12, true, ProgressState::Idle},
+                          Case{"face missed by two passes", 2, 12, true, ProgressState::Idle},
+                          Case{"face gone", 3, 12, false, ProgressState::NoFace},
+                          Case{"no point contributed", 0, 0, false, ProgressState::Idle}}) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        armDwell(engine);
+        engine.tracker.motionMagnitude = 0;
+        engine.tracker.faceRect = {213, 160, 213, 160};
+        // Frame steps' dispatches every 20 ms until the clock reads untilMs.
+        const auto dispatchUntil = [&](std::int64_t untilMs) {
+            while (engine.platform.clockTicks < untilMs * 10000) {
+                engine.platform.advanceMs(20);
+                engine.tracker.dispatchTriggers();
+            }
+        };
+        engine.tracker.contributingCount = 12;
+        dispatchUntil(2700);
+        ASSERT_EQ(engine.mouseDialog.progressState, static_cast<int>(ProgressState::SingleArmed));
+
+        engine.tracker.passesWithoutFace = c.passesWithoutFace;
+        engine.tracker.contributingCount = c.contributing;
+        dispatchUntil(2720);
+        EXPECT_EQ(engine.mouseDialog.progressState, static_cast<int>(c.counts ? ProgressState::SingleArmed : c.look));
+        dispatchUntil(10'000);
+        EXPECT_EQ(engine.leftClicks(), c.counts ? 3 : 0);
+        if (c.counts)
+            continue;
+        EXPECT_EQ(engine.mouseDialog.progressState, static_cast<int>(c.look));
+        engine.tracker.passesWithoutFace = 0;
+        engine.tracker.contributingCount = 12;
+        dispatchUntil(12'800);
+        EXPECT_EQ(engine.leftClicks(), 0) << "the dwell began anew when both were back";
+        dispatchUntil(12'820);
+        EXPECT_EQ(engine.leftClicks(), 1);
+    }
 }
 
 // A face region too wide for its tracking region to fit makes the cut fail.

@@ -158,11 +158,13 @@ TEST(PointerMotion, NothingChangesWithoutOutputMotion)
     struct Quiet {
         const char* name;
         float sumDx, sumDy;
+        int contributing;
         bool justInitialised, paused;
     };
-    for (const Quiet& q :
-         {Quiet{"zero displacement", 0.0f, 0.0f, false, false}, Quiet{"points just rebuilt", 2.0f, 1.0f, true, false},
-          Quiet{"paused by the mouse", 2.0f, 1.0f, false, true}}) {
+    for (const Quiet& q : {Quiet{"zero displacement", 0.0f, 0.0f, 3, false, false},
+                           Quiet{"no point contributed", 0.0f, 0.0f, 0, false, false},
+                           Quiet{"points just rebuilt", 2.0f, 1.0f, 3, true, false},
+                           Quiet{"paused by the mouse", 2.0f, 1.0f, 3, false, true}}) {
         SCOPED_TRACE(q.name);
         MotionEngine engine;
         engine.tracker.faceRect = {300, 200, 120, 130};
@@ -174,11 +176,13 @@ TEST(PointerMotion, NothingChangesWithoutOutputMotion)
         engine.platform.pointer = {100, 100};
         engine.tracker.justInitialised = q.justInitialised;
         engine.tracker.pausedByMouse = q.paused;
-        engine.output(q.sumDx, q.sumDy, 3);
+        engine.output(q.sumDx, q.sumDy, q.contributing);
 
         EXPECT_EQ(engine.tracker.pointerTarget.load(), target);
-        // A still head (exactly no displacement) is still for the dwell test too.
-        EXPECT_EQ(engine.tracker.motionMagnitude, q.sumDx == 0.0f && q.sumDy == 0.0f ? 0.0f : magnitude);
+        // A still head (exactly no displacement) is still for the dwell test too; a frame in
+        // which no point measured anything is not.
+        const bool still = q.sumDx == 0.0f && q.sumDy == 0.0f && q.contributing > 0;
+        EXPECT_EQ(engine.tracker.motionMagnitude, still ? 0.0f : magnitude);
         EXPECT_EQ(engine.tracker.stepX, stepX);
     }
 }
@@ -259,4 +263,28 @@ TEST(PointerMotion, StepsBeforeTheMoverCaughtUpAddUp)
     engine.tracker.updatePointerTarget({1.0f, 0.0f}, 120);
     EXPECT_EQ(engine.tracker.pointerTarget.load().x, 500 + engine.tracker.stepX);
     EXPECT_EQ(engine.tracker.pointerTarget.load().y, 300 + engine.tracker.stepY);
+}
+
+// X keeps the pointer on the monitors, which need not fill the desktop's bounding rectangle.
+// Steps against such an edge go on from where the pointer stopped, so the way back begins at
+// once instead of through everything the target ran on beyond it.
+TEST(PointerMotion, TargetStaysWhereThePointerCanGo)
+{
+    MotionEngine engine;
+    engine.platform.pointerReach = ScreenSize{1280, 1024};
+    engine.platform.pointer = {1200, 980};
+    const auto step = [&](cv::Point2f motion) {
+        engine.tracker.updatePointerTarget(motion, 120);
+        engine.mouseDialog.followTarget(engine.tracker, false);
+    };
+    for (int i = 0; i < 40; ++i)
+        step({1.0f, 1.0f});
+    ASSERT_EQ(engine.platform.pointer, (ScreenPoint{1279, 1023}));
+    const ScreenPoint target = engine.tracker.pointerTarget;
+    EXPECT_LE(target.x, 1279 + engine.tracker.stepX);
+    EXPECT_LE(target.y, 1023 + engine.tracker.stepY);
+
+    step({-1.0f, -1.0f});
+    EXPECT_LT(engine.platform.pointer.x, 1279) << "the first step back moves the pointer";
+    EXPECT_LT(engine.platform.pointer.y, 1023);
 }

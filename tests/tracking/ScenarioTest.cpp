@@ -150,6 +150,51 @@ TEST(Scenario, MousePauseHoldsMotionAndResumesFromThePointer)
     EXPECT_GT(engine.platform.pointer.x, parked.x + 100) << "the head moves it on from there";
 }
 
+// A user dwells, then leaves. What stays in view, a flat wall with nothing but camera noise or
+// a room whose still texture the points follow, is nobody dwelling: a minute of it, no click.
+TEST(Scenario, NoDwellClickOnceTheUserHasLeft)
+{
+    // A camera of 10 frames a second, which keeps the minute short to play: the virtual clock
+    // moves a frame period per step.
+    constexpr double fps = 10.0;
+    for (const bool plainWall : {true, false}) {
+        SCOPED_TRACE(plainWall ? "flat wall" : "room");
+        // Still for 4 s, out through the right edge in 1 s, then gone.
+        const facesim::Simulator simulator(
+            0, script("width 110\n0 0 0 1 0 0 1\n4 0 0 1 0 0 1\n5 250 0 1 0 0 1\n5.1 250 0 1 0 0 0"),
+            facesim::RenderOptions{.size = {320, 240}, .fps = fps, .plainWall = plainWall});
+        const FrameFolder withFace(simulator);
+        std::vector<cv::Mat> wallFrames;
+        for (int i = 0; i < 20; ++i)
+            wallFrames.push_back(simulator.frame(simulator.frameCount() + i).image);
+        const FrameFolder wall(wallFrames);
+
+        Engine engine;
+        engine.platform.autoAdvanceOnDispatch = false;
+        engine.tracker.detectDwellFlag = true;
+        engine.tracker.stopped = false;
+        engine.start(withFace.pattern());
+        ScriptedRun run(engine, fps);
+        const auto step = [&] {
+            engine.platform.advanceMs(100);
+            return run.step();
+        };
+        for (int frame = 0; frame < withFace.count; ++frame)
+            ASSERT_TRUE(step());
+        const int clicksWhenGone = engine.leftClicks();
+        EXPECT_EQ(clicksWhenGone, 1) << "the user's dwell";
+
+        for (int frame = 0; frame < 60 * fps; ++frame) {
+            if (frame % wall.count == 0)
+                ASSERT_TRUE(engine.tracker.camera.open(wall.pattern(), cv::CAP_IMAGES));
+            ASSERT_TRUE(step());
+        }
+        EXPECT_EQ(engine.leftClicks(), clicksWhenGone);
+        EXPECT_FALSE(engine.tracker.faceFound);
+        EXPECT_EQ(engine.mouseDialog.progressState, static_cast<int>(ProgressState::NoFace));
+    }
+}
+
 TEST(Scenario, SmallFaceRetriesTheRebuildQuietly)
 {
     Engine engine;

@@ -63,6 +63,8 @@ cv::Mat3b makeBackground(cv::Size size, unsigned seed)
     return wall;
 }
 
+cv::Mat3b makePlainWall(cv::Size size) { return cv::Mat3b(size, cv::Vec3b(128, 128, 128)); }
+
 CameraLook::CameraLook(cv::Size size, unsigned seed, bool noise, bool brightnessDrift)
     : seed_(seed), brightnessDrift_(brightnessDrift)
 {

@@ -11,6 +11,9 @@ namespace facesim::detail {
 // so corner searches find texture outside the face. The same seed gives the same picture.
 cv::Mat3b makeBackground(cv::Size size, unsigned seed);
 
+// A flat grey wall: nothing for a corner search but the camera's noise.
+cv::Mat3b makePlainWall(cv::Size size);
+
 // Sensor look: slight blur, per-pixel noise that differs every frame, optional gain drift.
 class CameraLook {
  public:

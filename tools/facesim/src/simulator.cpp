@@ -103,10 +103,10 @@ Simulator::Simulator(int face, Script script, const RenderOptions& options)
     std::optional<Actor> second;
     if (script.second)
         second.emplace(faceAt((face + 1) % static_cast<int>(detail::faceFiles().size())));
-    impl_ = std::make_unique<Impl>(
-        Impl{options, std::move(script), Actor(faceAt(face)), std::move(second),
-             detail::makeBackground(options.size, options.seed),
-             detail::CameraLook(options.size, options.seed, options.noise, options.brightnessDrift)});
+    impl_ = std::make_unique<Impl>(Impl{
+        options, std::move(script), Actor(faceAt(face)), std::move(second),
+        options.plainWall ? detail::makePlainWall(options.size) : detail::makeBackground(options.size, options.seed),
+        detail::CameraLook(options.size, options.seed, options.noise, options.brightnessDrift)});
 }
 
 Simulator::~Simulator() = default;

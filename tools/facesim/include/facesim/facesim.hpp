@@ -88,6 +88,7 @@ struct RenderOptions {
   bool noise = true;             // sensor noise and slight blur; off for pixel-exact checks
   bool brightnessDrift = false;  // slow ±6 % gain swing, as auto-exposure does
   unsigned seed = 1;             // background and noise
+  bool plainWall = false;        // a flat grey wall behind the face instead of the room
 };
 
 // What was really in front of the camera in one frame.
