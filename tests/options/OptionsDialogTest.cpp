@@ -174,9 +174,11 @@ TEST_F(OptionsDialogTest, EnglishFromTheFileLeavesTheBuiltInTexts)
     ASSERT_EQ(advanced().languageList->count(), 4);
     EXPECT_EQ(advanced().languageList->currentIndex(), 0);
     EXPECT_EQ(shownTexts(*dialog).at("advanced" + std::to_string(id::autostart)), "Autostart at login");
-    for (const auto& [control, text] : shownTexts(*dialog))
-        if (!builtIn.at(control).isEmpty())  // value labels are composed on the refresh
+    for (const auto& [control, text] : shownTexts(*dialog)) {
+        if (!builtIn.at(control).isEmpty()) {  // value labels are composed on the refresh
             EXPECT_EQ(text, builtIn.at(control)) << control;
+        }
+    }
 }
 
 TEST_F(OptionsDialogTest, StoredLanguageShowsAtFirstOpeningAndSwitchesImmediately)

@@ -64,8 +64,9 @@ TEST(CameraFaults, FrameStepErrorOnEveryFrameForAMinute)
     std::string firstError;
     std::size_t firstPoints = 0;
     for (int frame = 0; frame < minute; ++frame) {
-        if (frame % frames.count == 0)
+        if (frame % frames.count == 0) {
             ASSERT_TRUE(engine.tracker.camera.open(frames.pattern(), cv::CAP_IMAGES));
+        }
         engine.tracker.faceRect = {100, 100, 400, 300};
         ASSERT_TRUE(engine.tracker.processFrame()) << "frame " << frame;
         ASSERT_NE(engine.tracker.errorText, "") << "frame " << frame;

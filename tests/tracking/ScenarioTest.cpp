@@ -185,8 +185,9 @@ TEST(Scenario, NoDwellClickOnceTheUserHasLeft)
         EXPECT_EQ(clicksWhenGone, 1) << "the user's dwell";
 
         for (int frame = 0; frame < 60 * fps; ++frame) {
-            if (frame % wall.count == 0)
+            if (frame % wall.count == 0) {
                 ASSERT_TRUE(engine.tracker.camera.open(wall.pattern(), cv::CAP_IMAGES));
+            }
             ASSERT_TRUE(step());
         }
         EXPECT_EQ(engine.leftClicks(), clicksWhenGone);
