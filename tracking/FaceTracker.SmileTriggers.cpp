@@ -5,6 +5,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 // Landmarks of the 68-point face numbering used by the smile test.
@@ -89,7 +90,7 @@ void FaceTracker::measureSmileGeometry(cv::Mat& drawImage, const std::vector<cv:
     const double bx = static_cast<double>(nose.x) - p[rightMouthCorner].x;
     const double by = static_cast<double>(nose.y) - p[rightMouthCorner].y;
     const float theta = atan2f(static_cast<float>(ax * by - ay * bx), static_cast<float>(ax * bx + ay * by));
-    const int rawAngle = -static_cast<int>(std::floor(theta * 180 / 3.1415926535 + 0.5));
+    const int rawAngle = -static_cast<int>(std::floor(theta * 180 / std::numbers::pi + 0.5));
     smileAngle = static_cast<int>(angleFilter.update(rawAngle));
 
     // A head tilted up or down shortens the nose against the eye span and widens the angle.

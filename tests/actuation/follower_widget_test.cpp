@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -37,7 +38,7 @@ protected:
     // The colour at radius 26 from the centre, at an angle clockwise from 3 o'clock.
     static QColor at(const QImage& image, double clockwiseDegrees)
     {
-        const double a = clockwiseDegrees * M_PI / 180.0;
+        const double a = clockwiseDegrees * std::numbers::pi / 180.0;
         return image.pixelColor(static_cast<int>(35 + 26 * std::cos(a)), static_cast<int>(35 + 26 * std::sin(a)));
     }
     void dwellProgress(double fraction)
