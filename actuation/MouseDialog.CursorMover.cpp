@@ -33,7 +33,13 @@ void MouseDialog::followTarget(const FaceTracker& tracker, bool leftButtonDown)
     // The user has the pointer while using the physical mouse or holding the left button.
     if (tracker.pausedByMouse || leftButtonDown)
         return;
+    // A target already reached is not sent again: the user's hand may have moved the pointer
+    // since, and the loop has not yet seen it (a busy machine), so the click they are about to
+    // make would land back on the old target. A new target continues from where they put it.
     const ScreenPoint target = tracker.pointerTarget;
+    if (target == lastTargetMovedTo)
+        return;
+    lastTargetMovedTo = target;
     setPointer(target.x, target.y);
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // The follower window's engine side: click kind and drag state, dwell and smile timers,
-// the clicks themselves and the click sound. Runs on the user-interface thread only.
+// the clicks themselves and the click sound. Runs on the user-interface thread, except:
+// the cursor mover thread runs runCursorMover (followTarget, setPointer; lastTargetMovedTo
+// is its own), and the face detector thread calls requestFaceIndicator, which reads
+// progressState and posts the change to the user-interface thread.
 
 #include "AppMessages.h"
 #include "ClickTriggers.h"
@@ -60,6 +63,7 @@ public:
     // One move of the cursor mover: the pointer to the head's target unless the user holds it.
     void followTarget(const FaceTracker& tracker, bool leftButtonDown);
     void runCursorMover(FaceTracker& tracker, const std::atomic<bool>& leftButtonDown);
+    ScreenPoint lastTargetMovedTo;  // (0, 0): none yet
     // The end of a physical-mouse pause: head motion goes on from where the user left the
     // pointer, with the step filters emptied so the old motion does not carry over.
     void resumeFromPointer(FaceTracker& tracker);

@@ -97,6 +97,28 @@ TEST(CursorMover, EachMoveLeavesThePointerToTheUserWhileTheyHaveIt)
     }
 }
 
+// The hand moves the pointer before the loop has seen it (a busy machine): the next move of
+// the mover must not take it back to the target it already reached, or the hand's click
+// lands there. A new target of the head is followed again.
+TEST(CursorMover, LeavesThePointerWhereTheHandPutItUntilTheHeadGivesANewTarget)
+{
+    VirtualPlatform platform;
+    MouseDialog dialog(platform);
+    FaceTracker tracker(platform);
+    tracker.pointerTarget = ScreenPoint{700, 400};
+    dialog.followTarget(tracker, false);
+    ASSERT_EQ(platform.pointer, (ScreenPoint{700, 400}));
+
+    platform.pointer = {50, 60};
+    dialog.followTarget(tracker, false);
+    EXPECT_EQ(platform.pointer, (ScreenPoint{50, 60})) << "pulled back to the old target";
+
+    tracker.pointerTarget = ScreenPoint{55, 66};
+    dialog.followTarget(tracker, false);
+    EXPECT_EQ(platform.pointer, (ScreenPoint{55, 66}));
+    EXPECT_EQ(platform.pointerMoves, (std::vector<ScreenPoint>{{700, 400}, {55, 66}}));
+}
+
 TEST(CursorMover, LoopFollowsTheTargetAsItMovesAndAfterAPause)
 {
     MoverRun run;
