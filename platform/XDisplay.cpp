@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+void enableXlibThreads() { XInitThreads(); }
+
 _XDisplay* openXDisplay()
 {
     Display* display = XOpenDisplay(nullptr);

@@ -9,6 +9,10 @@
 
 struct _XDisplay;
 
+// Lets several threads use Xlib (the cursor mover and the user-interface thread both talk to
+// X); first, before any other Xlib call of the process.
+void enableXlibThreads();
+
 _XDisplay* openXDisplay();
 
 // What keeps the program from reaching an X server, in a few words; nothing when it can.
