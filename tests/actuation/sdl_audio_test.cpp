@@ -78,7 +78,7 @@ Bytes tone(std::uint8_t seed, std::size_t samples)
     return pcm;
 }
 
-TEST_F(DiskAudio, ASecondClipPlaysRightAfterTheFirst)
+TEST_F(DiskAudio, TwoQueuedClipsPlayWholeInOrderWithOnlySilenceBetween)
 {
     SdlAudio audio;
     ASSERT_TRUE(audio.open({1, 1, 22050, 16}));
