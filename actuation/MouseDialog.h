@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The follower window's engine side: click kind and drag state, dwell and smile timers,
 // the clicks themselves and the click sound. Runs on the user-interface thread, except:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Start/Stop command and the tracking run: camera, preview, workers, mouse
 // observation and the loop that runs the frame step until the program ends.
 #include "CTevronaMFCDlg.h"

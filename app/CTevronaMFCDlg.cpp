@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up, layout and shutdown of the main window.
 #include "CTevronaMFCDlg.h"
 

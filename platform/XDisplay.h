@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Our own X connections (pointer, mouse observer). Xlib's default answer to a broken
 // connection is exit() from whichever thread notices it first, a worker's included; ours

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Control ids of the options window and its two pages, one id per control. Each control
 // carries its id as its object name; WM_APP_OPTION_CHANGED carries as wParam the id of a

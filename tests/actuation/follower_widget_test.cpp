@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The follower window painted from the looks the click timing produces.
 #include "FollowerWidget.h"
 #include "MouseDialog.h"

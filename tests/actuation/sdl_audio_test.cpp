@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The click sound through SDL's "disk" driver, which writes what it plays to a file.
 #include "MouseDialog.h"
 #include "SdlAudio.h"

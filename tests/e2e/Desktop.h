@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The suite's own view of the X server: windows on screen, the pointer, the keyboard,
 // a "physical" mouse, and screenshots. It only observes and acts from outside.

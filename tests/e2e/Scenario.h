@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What every scenario starts from: an X server of its own, our view of it, and one
 // tevrona in a program folder of its own.

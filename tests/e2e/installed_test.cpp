@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The installed tevrona as a user meets it: started by its menu entry's command from a folder
 // of no importance, on a simulated webcam; its data from the installed folders, its settings
 // in XDG_CONFIG_HOME, its click heard; ended by the session; started again at login by the

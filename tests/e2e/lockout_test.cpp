@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Nothing may lock a hands-free user out: boxes and dialogs opened during tracking stay
 // reachable by hand and by head, above the always-on-top main window; the window keeps its
 // whole toolbar under a window manager and at twice the pixel density.

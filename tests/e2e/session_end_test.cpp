@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The session ends tevrona without its Exit button: a signal (logout, kill, Ctrl+C) or the X
 // server going away. Nothing changed during the run is lost. Also: a second instance, and a
 // start without any X display.

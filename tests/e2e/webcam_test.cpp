@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The webcam path: tevrona started without --camera finds the webcams the test camera
 // (tools/testcam) plugs in as /dev/videoN and reads them through OpenCV's V4L2 capture.
 #include "Scenario.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cursor mover: setPointer's rules and the 30 ms loop's gates.
 
 #include "EngineFixture.h"
