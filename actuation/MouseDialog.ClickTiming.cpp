@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "MouseDialog.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 // Label symbols, UTF-8.
@@ -171,7 +173,7 @@ void MouseDialog::updateProgress(double value, bool dwellMode, bool quickMode)
     // once it has begun.
     if (!std::isfinite(progress))
         progress = value > 0 ? 1.0f : 0.0f;
-    const double theta = progress * 3.14159 * 2;
+    const double theta = progress * 2 * std::numbers::pi;
     const double half = diameter / 2;
     pieEnd[0] = static_cast<float>(half + half * std::cos(theta));
     pieEnd[1] = static_cast<float>(half + half * std::sin(theta));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "FaceTracker.h"
 #include "MouseDialog.h"
 
@@ -33,7 +34,12 @@ void MouseDialog::followTarget(FaceTracker& tracker, bool leftButtonDown)
     // The user has the pointer while using the physical mouse or holding the left button.
     if (tracker.pausedByMouse || leftButtonDown)
         return;
+    // A target already reached is not sent again: the user's hand may have moved the pointer
+    // since, and the loop has not yet seen it (a busy machine), so the click they are about to
+    // make would land back on the old target. A new target continues from where they put it.
     const ScreenPoint target = tracker.pointerTarget;
+    if (target == tracker.appliedTarget.load())
+        return;
     setPointer(target.x, target.y);
     tracker.appliedTarget = target;
 }

@@ -1,6 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The follower window's engine side: click kind and drag state, dwell and smile timers,
-// the clicks themselves and the click sound. Runs on the user-interface thread only.
+// the clicks themselves and the click sound. Runs on the user-interface thread, except:
+// the cursor mover thread runs runCursorMover (followTarget, setPointer), and the face
+// detector thread calls requestFaceIndicator, which reads
+// progressState and posts the change to the user-interface thread.
 
 #include "AppMessages.h"
 #include "ClickTriggers.h"

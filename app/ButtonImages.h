@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The 25 toolbar and preview images, rendered once from their SVG sources and kept for
 // the whole run. Buttons show them as icons; a button's icon identifies its image.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application messages the other parts send to the main window, and its timers.
 #include "CTevronaMFCDlg.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The toolbar commands: click kind, trigger method, timing, and the buttons that open
 // other windows or programs.
 #include "CTevronaMFCDlg.h"

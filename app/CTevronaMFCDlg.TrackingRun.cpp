@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Start/Stop command and the tracking run: camera, preview, workers, mouse
 // observation and the loop that runs the frame step until the program ends.
 #include "CTevronaMFCDlg.h"
@@ -120,8 +121,8 @@ bool CTevronaMFCDlg::openInBackground(std::function<bool(cv::VideoCapture&)> ope
 void CTevronaMFCDlg::embedPreview()
 {
     preview->createView();
-    const float frameWidth = static_cast<float>(faceTracker->camera.get(3));
-    const float frameHeight = static_cast<float>(faceTracker->camera.get(4));
+    const float frameWidth = static_cast<float>(faceTracker->camera.get(cv::CAP_PROP_FRAME_WIDTH));
+    const float frameHeight = static_cast<float>(faceTracker->camera.get(cv::CAP_PROP_FRAME_HEIGHT));
     // A source that does not report its size keeps the previous aspect.
     if (frameWidth > 0 && frameHeight > 0)
         previewAspect = frameWidth / frameHeight;

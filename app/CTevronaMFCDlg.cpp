@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up, layout and shutdown of the main window.
 #include "CTevronaMFCDlg.h"
 
@@ -22,9 +23,10 @@
 #include <opencv2/core/utility.hpp>
 #include <opencv2/face.hpp>
 
-#include <bit>
-
 namespace {
+// The preview box's width over its height until the camera gives its own.
+constexpr float initialPreviewAspect = 1.80364f;
+
 // Dialog units to pixels for the window's font at 96 dpi (average character 7 × 16 pixels).
 int dluX(int units) { return units * 7 / 4; }
 int dluY(int units) { return units * 16 / 8; }
@@ -63,7 +65,7 @@ static_assert(std::size(toolbar) == LanguageTable::toolbarButtonCount);
 CTevronaMFCDlg::CTevronaMFCDlg(Platform& platform)
     : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                            | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
-      platform(platform), previewAspect(std::bit_cast<float>(0x3FE6DDADu))
+      platform(platform), previewAspect(initialPreviewAspect)
 {
     setWindowTitle(QStringLiteral("Tevrona"));
     setWindowIcon(QIcon(QStringLiteral(":/images/app_icon.svg")));

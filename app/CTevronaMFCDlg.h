@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: the toolbar strip, the preview box and the countdown box; start-up
 // and shutdown, the tracking run, the application messages and timers, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the frames come from: the first webcam that gives frames, or a source named with
 // --camera (a camera index, a video file, or an image sequence such as "frames/%04d.png").

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's toolbar buttons and timers by name. The numbers are their ids.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The preview box under the toolbar: shows the logo until the camera preview, a child
 // view created at the first Start, covers it with the latest camera frame.

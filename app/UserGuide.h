@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The page the toolbar opens: the user guide that ships with the program, in its data folder.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Application messages to the main window. Sending one is a synchronous call of the
 // main window's handler on the user-interface thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The real desktop: X11 for the pointer, injection and mouse observation, Qt for
 // dialogs, windows and the event loop, SDL2 for sound.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "FollowerWidget.h"
 
 #include <QLabel>
@@ -5,6 +6,7 @@
 #include <QRegion>
 #include <QVBoxLayout>
 #include <cmath>
+#include <numbers>
 
 FollowerWidget::FollowerWidget()
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput
@@ -55,7 +57,7 @@ void FollowerWidget::paint(QPainter& painter, const FollowerLook& look)
     const double centre = d / 2.0;
     const double endX = static_cast<int>(look.pieEndX) - centre;
     const double endY = centre - static_cast<int>(look.pieEndY);  // upwards positive
-    double span = std::atan2(endY, endX) * 180.0 / M_PI;
+    double span = std::atan2(endY, endX) * 180.0 / std::numbers::pi;
     if (span <= 0)
         span += 360.0;
     painter.drawPie(disc, 0, static_cast<int>(std::lround(span * 16)));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The small round window that follows the pointer and shows click progress.
 // Input passes through it to the window below.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Global mouse observation through XInput 2.2 raw events on the root window, read on the
 // user-interface thread. Events from the XTEST device are our own injection.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one door from the program to the desktop. The engine (tracking/, actuation/)
 // and the settings code reach the screen, the pointer, input injection, sound and

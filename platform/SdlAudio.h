@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One SDL2 audio device opened with the click's own format; clips queue behind each other.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The ways a desktop session ends a running program other than its own Exit button:
 // SIGTERM, SIGINT and SIGHUP (logout, kill, Ctrl+C) and the X connection going away at

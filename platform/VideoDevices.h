@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The webcams present now, found by looking at the video device nodes that exist instead of
 // trying camera numbers blindly.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A desktop that exists only in memory: records what the program does to it and lets
 // tests play the user's part (physical mouse, message box answers, the passing of time).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pointer position and input injection on the X server. Its own display connection,
 // guarded by a lock, so the cursor mover thread and the user-interface thread can share it.

@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "XDisplay.h"
 
 #include <X11/Xlib.h>
 
 #include <cstdlib>
+
+void enableXlibThreads() { XInitThreads(); }
 
 _XDisplay* openXDisplay()
 {

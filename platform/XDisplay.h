@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Our own X connections (pointer, mouse observer). Xlib's default answer to a broken
 // connection is exit() from whichever thread notices it first, a worker's included; ours
@@ -8,6 +9,10 @@
 #include <string>
 
 struct _XDisplay;
+
+// Lets several threads use Xlib (the cursor mover and the user-interface thread both talk to
+// X); first, before any other Xlib call of the process.
+void enableXlibThreads();
 
 _XDisplay* openXDisplay();
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Start at logon through one per-user XDG autostart entry named "Tevrona":
 // ${XDG_CONFIG_HOME:-~/.config}/autostart/Tevrona.desktop, whose Exec= line holds the

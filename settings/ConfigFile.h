@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The 31 persisted settings and their two files: config.xml in the user's config folder
 // (read at start-up, written at exit) and default.xml among the data files (read by "Reset

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings the main window owns. The main window derives from this, so the fields
 // are its own members; settings code can load and save them without the window.

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Control ids of the options window and its two pages. WM_APP_OPTION_CHANGED carries them
-// as wParam, and each control carries its id as its object name.
+// Control ids of the options window and its two pages, one id per control. Each control
+// carries its id as its object name; WM_APP_OPTION_CHANGED carries as wParam the id of a
+// control that changes an option, or apply or cancel.
 
 namespace OptionId {
 
@@ -8,7 +10,7 @@ namespace OptionId {
 inline constexpr int ok = 1;
 inline constexpr int cancel = 2;
 inline constexpr int apply = 1002;
-inline constexpr int tabs = 1038;
+inline constexpr int tabs = 1097;
 
 // Main page: sliders, their value labels, group headings.
 inline constexpr int horSensitivity = 1029;
@@ -65,6 +67,6 @@ inline constexpr int keyboardLabel = 1091;
 inline constexpr int browse = 1096;
 inline constexpr int keyboardPath = 1073;
 inline constexpr int reset = 1068;
-inline constexpr int about = 1002;
+inline constexpr int about = 1098;
 
 }  // namespace OptionId

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The live option values at the last refresh or Apply of the options window; Cancel
 // (or closing the window) puts them back. It holds the settings table's rows that Cancel

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The 31 persisted settings, one row each, in the order of the configuration files: key,
 // owner member, how the file holds it, initial value, the options control that edits it

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a build file, a CI step or a test names an absolute path in a place where scratch
 # files live (/tmp, home folders, /var, mounts ...). Tests read only the repository, the build
 # tree, the system (/usr, /proc, /dev) and their own temporary folder ($TMPDIR); a path outside

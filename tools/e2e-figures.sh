@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measures the whole program under Xvfb and writes docs/performance.md; also takes the
 # README's picture of Tevrona at work (docs/tracking.png) with the start-up scenario.
 # Usage: tools/e2e-figures.sh [minutes of the false-click run, default 10]

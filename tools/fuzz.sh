@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang into build-fuzz and runs them.
 #   tools/fuzz.sh build                      configure and build only
 #   tools/fuzz.sh NAME [SECONDS]             run fuzz_NAME (riff, config, languages, autostart,

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Synthesises resources/click.wav: a 40 ms click (a decaying 2.5 kHz tick over a short
 noise burst), 16-bit mono PCM at 44.1 kHz. Deterministic: the noise has a fixed seed."""
 import math

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package, installs it into this machine with apt-get, runs the installed
 # program's end-to-end tests on it, removes it and checks that no file of it is left.
 # Needs root (or sudo) and a build folder that tools/test.sh has built.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up a fresh Debian 12 machine, builds Tevrona and starts it. With a webcam it
 # uses the webcam; without one it plays a simulated face (rendered once into the build
 # folder) so that Tevrona can be seen working at once.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sanitizer runs of the test suite, each in its own build folder:
 #   tools/sanitize.sh asan   AddressSanitizer + UndefinedBehaviorSanitizer (build-asan) over every
 #                            test except the end-to-end ones and the test camera's (ctest -LE ...)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up a fresh Debian 12 machine, builds Tevrona and runs the whole test suite, each test once:
 #   - the end-to-end scenarios (label e2e) and the test camera's own test on the plain build
 #     (build/), which is also what the package is made from;

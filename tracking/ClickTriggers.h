@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the engine asks of the follower window (the click side). The engine knows only this;
 // the follower window implements it, so tracking does not depend on actuation.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "FaceTracker.h"
 #include "FrameGeometry.h"
 #include "OverlayColours.h"
@@ -6,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 
 namespace {
 // Landmarks of the 68-point face numbering used by the smile test.
@@ -94,7 +96,7 @@ void FaceTracker::measureSmileGeometry(cv::Mat& drawImage, const std::vector<cv:
     const double bx = static_cast<double>(nose.x) - p[rightMouthCorner].x;
     const double by = static_cast<double>(nose.y) - p[rightMouthCorner].y;
     const float theta = atan2f(static_cast<float>(ax * by - ay * bx), static_cast<float>(ax * bx + ay * by));
-    const int rawAngle = -static_cast<int>(std::floor(theta * 180 / 3.1415926535 + 0.5));
+    const int rawAngle = -static_cast<int>(std::floor(theta * 180 / std::numbers::pi + 0.5));
     smileAngle = static_cast<int>(angleFilter.update(rawAngle));
 
     // A head tilted up or down shortens the nose against the eye span and widens the angle.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The engine object: camera, models, frames, face rectangle, tracked points, motion,
 // pointer target, smile state and run flags. One instance lives for the whole run.

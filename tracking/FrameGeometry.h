@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Rectangle arithmetic shared by the face detector and the feature points. Conversions
 // truncate toward zero unless a function says "nearest" (halves to the even neighbour).

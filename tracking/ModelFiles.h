@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Loading the three model files. A damaged file counts as a missing one: these report
 // failure by their result and never throw.

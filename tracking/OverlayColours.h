@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Colours of the preview marks, in OpenCV's (blue, green, red) order.
 

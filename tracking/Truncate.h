@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Float to int by truncation toward zero, for values computed from settings files, which are
 // not validated: beyond int's range the result stops at its end and NaN gives 0, where a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "AboutDialog.h"
 
 #include <QDialogButtonBox>
@@ -17,7 +18,8 @@ AboutDialog::AboutDialog(QWidget* owner) : QDialog(owner, Qt::Tool)
              "Pointer speed, motion acceleration and smoothness, dwelling time, and many other variables "
              "can be adjusted to fit the user's needs.",
              "Supported platforms: Linux (X11).",
-             "Free of charge, provided as is, without warranty of any kind.",
+             "Free software, free of charge: you may share and change it under the GNU General Public "
+             "License, version 3 or later. Provided as is, without warranty of any kind.",
              "Written by the Tevrona developers.",
              "Copyright \u00a9 the Tevrona project and its contributors.",
          }) {

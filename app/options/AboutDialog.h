@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "About Tevrona": what the program is and does, its version, licence and authors.
 // A tool window without a taskbar button; OK only hides it. It belongs to the options

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The options window's "Advanced" page: mirroring, equalisation, autostart,
 // multithreading, sound, language, pause, smoothing, acceleration, face-detection and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The options window's "Main" page: pointer speeds, smile thresholds, click timings and
 // dwell parameters, each a slider whose stored value the main window reads. The settings

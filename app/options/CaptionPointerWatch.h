@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keeps a flag telling whether the pointer is over a top-level window's frame or title
 // bar. The window manager draws those, so no event reaches the program there: while

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's side of the options window: every WM_APP_OPTION_CHANGED copies the
 // value a page stored for that control into the live setting (and what derives from it);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One slider of an options page with its value label ("prefix" + value), as its row of the
 // settings table describes them. Every change of position stores the bounded value, shows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The options window: tabs "Main" and "Advanced", OK / Apply / Cancel. Every control acts
 // live through the main window's option bridge; Apply marks the point Cancel returns to.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures the real tevrona from outside, under an Xvfb of its own, with a paced 30 fps
 // simulator camera, and writes the figures as Markdown.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Render cost of one simulated camera frame; it must stay well under a frame period (33 ms at 30 fps).
 #include "facesim/facesim.hpp"
 

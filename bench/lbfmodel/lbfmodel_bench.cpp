@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of the shipped landmark model: loading it at start-up (OpenCV's loader alone and the
 // program's checked load) and one fit per frame on a 640x480 grey frame with the face box given.
 #include "face_box.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The in-memory desktop without its records (a run of hours keeps only the latest state, so
 // that the process's own growth is the engine's) and with the real clock, so that dwell and

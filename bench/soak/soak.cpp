@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tevrona_soak [MINUTES [EVERY]]: the engine with its face detector and cursor mover threads
 // on an endless simulated camera at 30 frames a second (a face that moves, dwells, smiles
 // and leaves, over and over), with dwell and smile clicking on. Every EVERY minutes

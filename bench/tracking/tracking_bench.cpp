@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Costs of the frame step's parts and of the detection pass at 640×480 with one face, and
 // the whole process's CPU use in a tracking run paced at 30 frames per second.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How well the pointer follows a head: the real engine with its three threads (frame step,
 // face detector, cursor mover) on simulated faces seen through a noisy camera and an MJPG
 // round trip, paced at 30 frames per second. Each case's pointer path is set against the

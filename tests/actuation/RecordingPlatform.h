@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A virtual desktop that also keeps one timeline of what a click did: injected events (in
 // words), queued sounds and messages to the main window, in the order they happened.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows the follower window in each of its states over a plain window on the X display and
 // saves a screenshot of the screen there: docs/follower-window.png.
 //   follower_screenshot OUTPUT.png   (needs DISPLAY)

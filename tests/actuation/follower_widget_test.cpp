@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The follower window painted from the looks the click timing produces.
 #include "FollowerWidget.h"
 #include "MouseDialog.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -37,7 +39,7 @@ protected:
     // The colour at radius 26 from the centre, at an angle clockwise from 3 o'clock.
     static QColor at(const QImage& image, double clockwiseDegrees)
     {
-        const double a = clockwiseDegrees * M_PI / 180.0;
+        const double a = clockwiseDegrees * std::numbers::pi / 180.0;
         return image.pixelColor(static_cast<int>(35 + 26 * std::cos(a)), static_cast<int>(35 + 26 * std::sin(a)));
     }
     void dwellProgress(double fraction)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The click sound through SDL's "disk" driver, which writes what it plays to a file.
 #include "MouseDialog.h"
 #include "SdlAudio.h"
@@ -78,7 +79,7 @@ Bytes tone(std::uint8_t seed, std::size_t samples)
     return pcm;
 }
 
-TEST_F(DiskAudio, ASecondClipPlaysRightAfterTheFirst)
+TEST_F(DiskAudio, TwoQueuedClipsPlayWholeInOrderWithOnlySilenceBetween)
 {
     SdlAudio audio;
     ASSERT_TRUE(audio.open({1, 1, 22050, 16}));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole tracking run on the real engine, fed by simulated face frames through the
 // --camera source: the run ends when the frames run out, and a later Start resumes it.
 #include "MainWindowFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The three long-lived objects on a virtual desktop, with a program folder of their own
 // holding the model files and, when a test writes one, a config.xml.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Application messages: own-input mark, click kind restore, and window drags by head motion.
 #include "MainWindowFixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A desktop that cannot report mouse use (an X server without XInput 2.2): the user is told,
 // and the head still moves the pointer, only without the pause.
 #include "MainWindowFixture.h"

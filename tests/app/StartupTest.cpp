@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up decisions: images from the settings, model loading, the launch countdown,
 // and the shutdown steps.
 #include "MainWindowFixture.h"

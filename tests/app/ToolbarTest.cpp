@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Toolbar commands driven by real button clicks, with the images each leaves on screen.
 #include "MainWindowFixture.h"
 

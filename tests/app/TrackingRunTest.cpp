@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tracking run around the frame step: Start/Stop refusals, mouse observation,
 // the physical-mouse pause and its end, and restarting by dwelling on Start/Stop.
 #include "MainWindowFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Desktop.h"
 
 #include "Process.h"
@@ -197,6 +198,27 @@ std::optional<ScreenWindow> Desktop::waitForWindow(const std::string& title, std
     std::optional<ScreenWindow> found;
     eventually([&] { return (found = window(title, type)).has_value(); }, timeout);
     return found;
+}
+
+std::optional<ScreenWindow> Desktop::waitUntilPlaced(const std::string& title, std::chrono::milliseconds timeout,
+                                                     const std::string& type)
+{
+    constexpr auto steadyFor = std::chrono::milliseconds(300);
+    std::optional<ScreenWindow> seen;
+    auto seenSince = std::chrono::steady_clock::now();
+    const bool placed = eventually(
+        [&] {
+            const auto now = window(title, type);
+            const auto time = std::chrono::steady_clock::now();
+            if (!now || !seen || now->rect != seen->rect || now->frame != seen->frame) {
+                seen = now;
+                seenSince = time;
+                return false;
+            }
+            return time - seenSince >= steadyFor;
+        },
+        timeout, std::chrono::milliseconds(20));
+    return placed ? seen : std::nullopt;
 }
 
 std::optional<ScreenWindow> Desktop::follower()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The suite's own view of the X server: windows on screen, the pointer, the keyboard,
 // a "physical" mouse, and screenshots. It only observes and acts from outside.
@@ -26,6 +27,7 @@ struct Rect {
         return x < o.x + o.width && o.x < x + width && y < o.y + o.height && o.y < y + height;
     }
     Point centre() const { return {x + width / 2, y + height / 2}; }
+    bool operator==(const Rect&) const = default;
 };
 
 using Window = unsigned long;  // an X window id
@@ -57,6 +59,10 @@ public:
     std::optional<ScreenWindow> window(const std::string& title, const std::string& type = "");
     std::optional<ScreenWindow> waitForWindow(const std::string& title, std::chrono::milliseconds timeout,
                                               const std::string& type = "");
+    // The window once it has kept its place and size for a moment: where the window manager
+    // put it, and after any move the program makes just after showing it.
+    std::optional<ScreenWindow> waitUntilPlaced(const std::string& title, std::chrono::milliseconds timeout,
+                                                const std::string& type = "");
     // Tevrona's round follower window (a utility window of the program), when mapped.
     std::optional<ScreenWindow> follower();
 

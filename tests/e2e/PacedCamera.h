@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A camera that delivers its frames in real time, as a webcam does: a named pipe carrying a
 // YUV4MPEG2 stream, which tevrona opens like a video file (--camera PATH). The pipe holds

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Scenario.h"
 
 #include <opencv2/videoio.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -112,13 +114,13 @@ void Scenario::startWindowManager()
         throw std::runtime_error("openbox did not start");
 }
 
-int Scenario::stackingIndex(Window window)
+bool Scenario::stackedAbove(Window upper, Window lower)
 {
     const std::vector<ScreenWindow> all = desktop.windows();
-    for (size_t i = 0; i < all.size(); ++i)
-        if (all[i].id == window)
-            return static_cast<int>(i);
-    return -1;
+    const auto at = [&](Window window) {
+        return std::find_if(all.begin(), all.end(), [&](const ScreenWindow& w) { return w.id == window; });
+    };
+    return at(upper) != all.end() && at(lower) != all.end() && at(upper) > at(lower);
 }
 
 void Scenario::screenshot(const std::string& name)

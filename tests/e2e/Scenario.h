@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What every scenario starts from: an X server of its own, our view of it, and one
 // tevrona in a program folder of its own.
@@ -54,8 +55,9 @@ protected:
     // Runs openbox on the suite's X server, for what only a window manager shows: frames,
     // stacking, placement. Returns when it manages the screen.
     void startWindowManager();
-    // The window's place in the stacking order (higher is nearer the viewer); -1 when not mapped.
-    int stackingIndex(Window window);
+    // Both windows are mapped and the first is nearer the viewer, in one look at the stacking
+    // order (the window manager may restack between two looks).
+    bool stackedAbove(Window upper, Window lower);
     // Saves a screenshot under docs/screenshots of the source tree, when TEVRONA_E2E_SCREENSHOTS
     // names that folder (tools/screenshots.sh sets it).
     void screenshot(const std::string& name);

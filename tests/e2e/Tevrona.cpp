@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OpenCV before Xlib (through Tevrona.h): Xlib's macros break OpenCV's headers.
 #include <opencv2/core/persistence.hpp>
 

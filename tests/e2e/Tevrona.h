@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One run of the real tevrona executable, unmodified: a program folder of its own (a copy of
 // the built one) or an installed tevrona, with its own settings folders, started from a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Clicks as a target window receives them: dwell clicks of each kind, smile clicks, drag.
 #include "Scenario.h"
 #include "TargetClient.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Exit from the toolbar: the settings changed during the run are saved, or kept as they
 // were when the configuration folder cannot be written.
 #include "Scenario.h"

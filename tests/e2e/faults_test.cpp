@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Faults the user must act on: each is told in a message box, and the program goes on.
 #include "Scenario.h"
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake -DBUILD_DIR=... -DROOT=... -P install-into.cmake
 # Installs the build into an empty ROOT as a package would lay it out (prefix /usr).
 file(REMOVE_RECURSE ${ROOT})

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The installed tevrona as a user meets it: started by its menu entry's command from a folder
 // of no importance, on a simulated webcam; its data from the installed folders, its settings
 // in XDG_CONFIG_HOME, its click heard; ended by the session; started again at login by the
@@ -56,11 +57,12 @@ protected:
 
 TEST_F(Installed, DesktopFilesValidate)
 {
-    EXPECT_TRUE(validates("desktop-file-validate", share / "applications/org.example.tevrona.desktop"));
-    EXPECT_TRUE(validates("appstreamcli validate --no-net", share / "metainfo/org.example.tevrona.metainfo.xml"));
+    EXPECT_TRUE(validates("desktop-file-validate", share / "applications/io.github.tevrona.Tevrona.desktop"));
+    EXPECT_TRUE(validates("appstreamcli validate --no-net", share / "metainfo/io.github.tevrona.Tevrona.metainfo.xml"));
     for (const char* icon : {"scalable/apps/tevrona.svg", "48x48/apps/tevrona.png", "256x256/apps/tevrona.png"})
         EXPECT_TRUE(fs::is_regular_file(share / "icons/hicolor" / icon)) << icon;
     EXPECT_TRUE(fs::is_regular_file(share / "doc/tevrona/README.md"));
+    EXPECT_TRUE(validates("grep -q '^License: GPL-3.0-or-later$'", share / "doc/tevrona/copyright"));
     // The user guide the toolbar opens lies with the data, where the program looks for it.
     EXPECT_TRUE(fs::is_regular_file(share / "tevrona/user-guide.html"));
     // The cascades are opencv-data's, not copies of ours.
@@ -69,7 +71,8 @@ TEST_F(Installed, DesktopFilesValidate)
 
 TEST_F(Installed, MenuCommandRunsFindsItsDataClicksAloudAndSavesOnSigterm)
 {
-    const auto menuCommand = parseExecValue(entryValue(share / "applications/org.example.tevrona.desktop", "Exec"));
+    const auto menuCommand =
+        parseExecValue(entryValue(share / "applications/io.github.tevrona.Tevrona.desktop", "Exec"));
     ASSERT_EQ(menuCommand, std::vector<std::string>{"tevrona"});
     const fs::path played = tevrona.scratch() / "played.raw";
     tevrona.setEnv("SDL_AUDIODRIVER", "disk");
@@ -124,9 +127,15 @@ TEST_F(Installed, AutostartEntryValidatesAndStartsTheInstalledProgram)
     // At login, with the session's environment and no working folder of ours.
     tevrona.writeConfig({{"needSound", "1"}});
     tevrona.startCommand(*command);
-    ASSERT_TRUE(desktop.waitForWindow("Tevrona", 15s)) << "the autostart command started no Tevrona";
-    std::this_thread::sleep_for(3s);  // the landmark model's message would come just after the window
+    const auto window = desktop.waitForWindow("Tevrona", 15s);
+    ASSERT_TRUE(window) << "the autostart command started no Tevrona";
+    mainWindow = *window;
+    // The landmark model's load ends before the window takes its first click, with a message
+    // if the model was not found: once Options opens, start-up is done.
+    clickToolbar("O");
+    ASSERT_TRUE(desktop.waitForWindow("Options", 10s)) << "start-up did not finish";
     EXPECT_TRUE(tevrona.messages().empty());
+    EXPECT_FALSE(desktop.window("tevrona", "DIALOG"));
     kill(tevrona.process().pid(), SIGTERM);
     EXPECT_EQ(tevrona.process().waitExit(10s), 0);
     EXPECT_EQ(tevrona.configValue("needSound"), 1);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Nothing may lock a hands-free user out: boxes and dialogs opened during tracking stay
 // reachable by hand and by head, above the always-on-top main window; the window keeps its
 // whole toolbar under a window manager and at twice the pixel density.
@@ -35,19 +36,16 @@ TEST_F(ManagedScenario, MessageBoxDuringTrackingShowsAboveAndTheHandThenTheHeadC
     ASSERT_TRUE(waitForTracking());
 
     clickToolbar("OSK");
-    const auto box = desktop.waitForWindow("tevrona", 10s, "DIALOG");
+    const auto box = desktop.waitUntilPlaced("tevrona", 10s, "DIALOG");
     ASSERT_TRUE(box) << "no message box";
     const auto main = desktop.window("Tevrona");
     ASSERT_TRUE(main);
-    EXPECT_GT(stackingIndex(box->id), stackingIndex(main->id)) << "the box is under the main window";
+    EXPECT_TRUE(eventually([&] { return stackedAbove(box->id, main->id); }, 5s)) << "the box is under the main window";
     screenshot("message-box.png");
 
     // The hand takes the mouse (the run pauses: the follower goes) and puts the pointer on
     // OK, where it stays.
-    std::this_thread::sleep_for(500ms);  // the window manager has placed the box
-    const auto placed = desktop.window("tevrona", "DIALOG");
-    ASSERT_TRUE(placed);
-    const Point ok = okButton(*placed);
+    const Point ok = okButton(*box);
     for (int step = 5; step >= 0 && desktop.follower(); --step) {
         desktop.physicalMoveTo({ok.x - 10 * step, ok.y});
         std::this_thread::sleep_for(30ms);
@@ -70,11 +68,12 @@ TEST_F(ManagedScenario, CollapsedWindowKeepsTheWholeToolbar)
     const int fullHeight = mainWindow.rect.height;
     clickToolbar("H");
     const int toolbarHeight = fullHeight * 27 / 222;
-    ASSERT_TRUE(eventually([&] { return desktop.window("Tevrona")->rect.height < fullHeight; }, 5s));
-    std::this_thread::sleep_for(300ms);
-    EXPECT_GE(desktop.window("Tevrona")->rect.height, toolbarHeight);
+    ASSERT_TRUE(eventually([&] { return desktop.window("Tevrona")->rect.height < fullHeight; }, 15s));
+    const auto collapsed = desktop.waitUntilPlaced("Tevrona", 5s);
+    ASSERT_TRUE(collapsed);
+    EXPECT_GE(collapsed->rect.height, toolbarHeight);
     clickToolbar("H");
-    EXPECT_TRUE(eventually([&] { return desktop.window("Tevrona")->rect.height == fullHeight; }, 5s));
+    EXPECT_TRUE(eventually([&] { return desktop.window("Tevrona")->rect.height == fullHeight; }, 15s));
 }
 
 // The screen of the issue: too small for the options window beside the main window.
@@ -88,10 +87,7 @@ TEST_F(SmallScreenScenario, OptionsWindowLeavesTheToolbarFree)
     tevrona.writeConfig({});
     launch(video("still.avi"));
     clickToolbar("O");
-    const auto options = desktop.waitForWindow("Options", 10s);
-    ASSERT_TRUE(options);
-    std::this_thread::sleep_for(300ms);  // the window manager places it
-    const auto placed = desktop.window("Options");
+    const auto placed = desktop.waitUntilPlaced("Options", 10s);
     const auto main = desktop.window("Tevrona");
     ASSERT_TRUE(placed && main);
     EXPECT_FALSE(placed->frame.intersects(toolbarStrip(*main)));
@@ -147,29 +143,26 @@ TEST_F(ManagedScenario, AboutAndFileDialogOpenAboveTheMainWindowAndCloseByHand)
     clickToolbar("T");
     ASSERT_TRUE(waitForTracking());
     clickToolbar("O");
-    ASSERT_TRUE(desktop.waitForWindow("Options", 10s));
-    std::this_thread::sleep_for(500ms);  // placed
-    const ScreenWindow options = *desktop.window("Options");
+    const auto placedOptions = desktop.waitUntilPlaced("Options", 10s);
+    ASSERT_TRUE(placedOptions);
+    const ScreenWindow options = *placedOptions;
     const auto click = [&](Point p) {
         desktop.physicalMoveTo(p);
         std::this_thread::sleep_for(100ms);
         desktop.physicalClick(1);
     };
     const auto inOptions = [&](Point p) { return Point{options.rect.x + p.x, options.rect.y + p.y}; };
-    const auto aboveMain = [&](const ScreenWindow& w) {
-        return stackingIndex(w.id) > stackingIndex(desktop.window("Tevrona")->id);
-    };
+    const auto aboveMain = [&](const ScreenWindow& w) { return stackedAbove(w.id, desktop.window("Tevrona")->id); };
     click(inOptions(advanced::tab));
 
     // About: shown above the main window, and its OK answers although the main window runs.
     click(inOptions(advanced::about));
-    const auto about = desktop.waitForWindow("About Tevrona", 5s);
+    const auto about = desktop.waitUntilPlaced("About Tevrona", 15s);
     ASSERT_TRUE(about) << "no About box";
-    std::this_thread::sleep_for(300ms);
-    EXPECT_TRUE(aboveMain(*desktop.window("About Tevrona"))) << "the About box is under the main window";
+    EXPECT_TRUE(eventually([&] { return aboveMain(*about); }, 5s)) << "the About box is under the main window";
     screenshot("about-box.png");
-    click(lowerRightButton(*desktop.window("About Tevrona")));
-    EXPECT_TRUE(eventually([&] { return !desktop.window("About Tevrona"); }, 5s)) << "OK did not close the About box";
+    click(lowerRightButton(*about));
+    EXPECT_TRUE(eventually([&] { return !desktop.window("About Tevrona"); }, 15s)) << "OK did not close the About box";
 
     // The file dialog of "...": above the main window; Cancel closes it.
     click(inOptions(advanced::browse));
@@ -181,14 +174,14 @@ TEST_F(ManagedScenario, AboutAndFileDialogOpenAboveTheMainWindowAndCloseByHand)
                     files = w;
             return files.has_value();
         },
-        5s))
+        15s))
         << "no file dialog";
-    std::this_thread::sleep_for(500ms);
-    files = desktop.window(files->title, "DIALOG");
-    EXPECT_TRUE(aboveMain(*files)) << "the file dialog is under the main window";
+    files = desktop.waitUntilPlaced(files->title, 15s, "DIALOG");
+    ASSERT_TRUE(files);
+    EXPECT_TRUE(eventually([&] { return aboveMain(*files); }, 5s)) << "the file dialog is under the main window";
     screenshot("file-dialog.png");
     click(lowerRightButton(*files));
-    EXPECT_TRUE(eventually([&] { return !desktop.window(files->title, "DIALOG"); }, 5s))
+    EXPECT_TRUE(eventually([&] { return !desktop.window(files->title, "DIALOG"); }, 15s))
         << "Cancel did not close the file dialog";
     EXPECT_TRUE(tevrona.process().running());
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user's own mouse takes over: head control pauses for pauseTime, the pointer stays
 // where the hand left it, and the head then moves it on from there without a jump.
 #include "Scenario.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Head sweeps move the pointer the same way (or mirrored with flipCameraFlag); a still head
 // leaves it still.
 #include "Scenario.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The session ends tevrona without its Exit button: a signal (logout, kill, Ctrl+C) or the X
 // server going away. Nothing changed during the run is lost. Also: a second instance, and a
 // start without any X display.
@@ -29,7 +30,10 @@ TEST_P(SessionSignal, SavesTheSettingsChangedDuringTheRunAndEndsCleanly)
     }
     clickToolbar("D");
     clickToolbar("2x");
-    std::this_thread::sleep_for(500ms);  // the clicks reach the program before the signal does
+    clickToolbar("O");
+    // The program takes its clicks in order: once the window of the last one shows, the first
+    // two have been taken.
+    ASSERT_TRUE(desktop.waitForWindow("Options", 10s)) << "the clicks did not reach the program";
     kill(tevrona.process().pid(), GetParam().number);
     EXPECT_EQ(tevrona.process().waitExit(10s), 0);
     EXPECT_EQ(tevrona.configValue("detectDwellFlag"), 1);
@@ -65,7 +69,8 @@ TEST_F(Scenario, XServerGoingAwaySavesTheSettings)
     clickToolbar("T");
     ASSERT_TRUE(waitForTracking(10s));
     clickToolbar("D");
-    std::this_thread::sleep_for(300ms);
+    clickToolbar("O");
+    ASSERT_TRUE(desktop.waitForWindow("Options", 10s)) << "the clicks did not reach the program";
     xvfb.stop();
     const auto status = tevrona.process().waitExit(10s);
     ASSERT_TRUE(status) << "still running without its X server";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up untouched: the launch countdown starts tracking by itself.
 #include "Scenario.h"
 

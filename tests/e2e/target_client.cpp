@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A plain X client for the end-to-end suite: it maps target windows at given places and
 // writes every pointer event they receive, one line each, to a log file:
 //   ready

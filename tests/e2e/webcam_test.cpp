@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The webcam path: tevrona started without --camera finds the webcams the test camera
 // (tools/testcam) plugs in as /dev/videoN and reads them through OpenCV's V4L2 capture.
 #include "Scenario.h"
@@ -5,7 +6,6 @@
 
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -56,20 +56,19 @@ TEST_P(WebcamFormat, HeadMovesThePointerAndADwellClicks)
     launchWithWebcams();
     const Rect pad = besideMainWindow();
     TargetClient targets(xvfb.display(), {{"pad", pad}});
-    const Point start = pad.centre();
+    const Point start{pad.x + 40, pad.centre().y};
     clickToolbar("T");
     desktop.warpPointer(start);
     ASSERT_TRUE(waitForTracking(10s));
-    // The head holds still (a dwell click there), moves right 4 s into the stream, holds still
-    // again (a click where it rests now), and goes back when the 14 s video starts over: on a
-    // busy machine tracking may settle only after the first move.
-    const auto clickedAwayFromStart = [&] {
+    // The head holds still (a dwell click there), moves right 4 s into the stream, and holds
+    // still again: a click where it rests now.
+    const auto clickedRightOfStart = [&] {
         for (const TargetEvent& e : targets.buttons())
-            if (e.kind == "press" && std::abs(e.at.x - start.x) >= 30)
+            if (e.kind == "press" && e.at.x - start.x >= 30)
                 return true;
         return false;
     };
-    ASSERT_TRUE(eventually(clickedAwayFromStart, 25s)) << "no dwell click where the head took the pointer";
+    ASSERT_TRUE(eventually(clickedRightOfStart, 20s)) << "no dwell click where the head took the pointer";
     for (const TargetEvent& e : targets.buttons())
         EXPECT_EQ(e.button, 1);
     EXPECT_TRUE(tevrona.messages().empty());
@@ -86,16 +85,13 @@ TEST_F(WebcamScenario, HighDefinitionWebcamIsTracked)
     clickToolbar("T");
     desktop.warpPointer(besideMainWindow().centre());
     ASSERT_TRUE(waitForTracking(10s));
-    // The head goes right 4 s into the stream, and back when the 14 s video starts over: on
-    // a busy machine tracking may settle only after the first move.
-    const auto samples = samplePointer(16s);
-    ASSERT_FALSE(samples.empty());
-    int left = samples.front().at.x, right = left;
-    for (const PointerSample& s : samples) {
-        left = std::min(left, s.at.x);
-        right = std::max(right, s.at.x);
-    }
-    EXPECT_GE(right - left, 50) << "the pointer did not follow the head";
+    const Point start = desktop.pointer();
+    // The head goes right 4 s into the stream.
+    const auto samples = samplePointer(8s);
+    int furthest = 0;
+    for (const PointerSample& s : samples)
+        furthest = std::max(furthest, s.at.x - start.x);
+    EXPECT_GE(furthest, 50) << "the pointer did not follow the head";
     EXPECT_TRUE(tevrona.messages().empty());
 }
 

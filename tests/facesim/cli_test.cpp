@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command-line tool writes a video that OpenCV's capture reads back, with its truth file.
 #include <gtest/gtest.h>
 #include <opencv2/videoio.hpp>

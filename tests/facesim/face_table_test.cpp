@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every usable face, rendered, must look like a face to the models the engine relies on:
 // the Haar cascade finds it where it really is, and a landmark model sees the smile.
 #include "facesim/facesim.hpp"

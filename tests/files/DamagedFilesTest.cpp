@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every file Tevrona reads, damaged the ways files get damaged, through the real loading
 // code. Each load runs in a child process: a crash fails its case instead of the suite.
 

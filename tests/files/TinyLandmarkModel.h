@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small but complete 68-point LBF model: one stage, one tree per landmark, trees of
 // depth 2. It fits (to its mean shape) in a blink, so tests can load and use it often.

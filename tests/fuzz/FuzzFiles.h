@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The fuzzers feed each input through the program's own file path: the bytes become a real
 // file in a private folder that lives as long as the fuzzing process.

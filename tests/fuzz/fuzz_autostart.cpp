@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The autostart entry: Tevrona.desktop read back by IsAutostartRegistered, and the Exec=
 // quoting, which must give back exactly the path it quoted.
 #include "Autostart.h"

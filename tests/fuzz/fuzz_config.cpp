@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // config.xml and default.xml through LoadConfig and LoadDefaultConfig into the real owners,
 // then the values through the arithmetic that uses them: the derived working values, the
 // detector's sleep, the mouse pause, pointer steps and the click timers.

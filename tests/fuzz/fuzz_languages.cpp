@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // languages.xml through the language table, as the options window reads it: the first
 // read fills the list, a second one switches language.
 #include "FuzzFiles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lbfmodel.yaml through the landmark model loader; a model it accepts must fit a face
 // without reading outside its data.
 #include "FuzzFiles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // click.wav through the click sound's set-up: the RIFF chunk search and the WAVE reading.
 #include "FuzzFiles.h"
 #include "MouseDialog.h"

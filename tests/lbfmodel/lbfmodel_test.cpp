@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shipped landmark model loads and fits faces it was not trained on. The
 // reference is dlib's hand-made labels of its held-out example photos, not the
 // predictor the model learned from.

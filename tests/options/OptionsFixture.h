@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An options window wired to a live option bridge over real owners on a virtual desktop,
 // with a program folder holding the shipped languages.xml and default.xml.

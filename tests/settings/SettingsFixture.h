@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The three owners of the settings on a virtual desktop, and all 31 settings listed
 // independently of the code under test, for whole-table comparisons.

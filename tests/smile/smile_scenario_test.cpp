@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine on a simulated camera: real face photos, the real detector, points, shipped
 // landmark model and click timing, the virtual clock moving 20 ms per frame step as the key
 // wait does.

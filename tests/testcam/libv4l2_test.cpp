@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A program on libv4l2 (v4l2_open, v4l2_ioctl, v4l2_mmap) reads the test camera's picture,
 // converted by libv4lconvert from the camera's MJPG or YUYV to RGB24: the video's picture.
 #include <fcntl.h>

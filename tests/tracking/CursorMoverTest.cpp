@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cursor mover: setPointer's rules and the 30 ms loop's gates.
 
 #include "EngineFixture.h"
@@ -95,6 +96,28 @@ TEST(CursorMover, EachMoveLeavesThePointerToTheUserWhileTheyHaveIt)
         EXPECT_EQ(platform.pointer, (gate.moves ? ScreenPoint{700, 400} : ScreenPoint{5, 5}));
         EXPECT_EQ(platform.pointerMoves.size(), gate.moves ? 1u : 0u);
     }
+}
+
+// The hand moves the pointer before the loop has seen it (a busy machine): the next move of
+// the mover must not take it back to the target it already reached, or the hand's click
+// lands there. A new target of the head is followed again.
+TEST(CursorMover, LeavesThePointerWhereTheHandPutItUntilTheHeadGivesANewTarget)
+{
+    VirtualPlatform platform;
+    MouseDialog dialog(platform);
+    FaceTracker tracker(platform);
+    tracker.pointerTarget = ScreenPoint{700, 400};
+    dialog.followTarget(tracker, false);
+    ASSERT_EQ(platform.pointer, (ScreenPoint{700, 400}));
+
+    platform.pointer = {50, 60};
+    dialog.followTarget(tracker, false);
+    EXPECT_EQ(platform.pointer, (ScreenPoint{50, 60})) << "pulled back to the old target";
+
+    tracker.pointerTarget = ScreenPoint{55, 66};
+    dialog.followTarget(tracker, false);
+    EXPECT_EQ(platform.pointer, (ScreenPoint{55, 66}));
+    EXPECT_EQ(platform.pointerMoves, (std::vector<ScreenPoint>{{700, 400}, {55, 66}}));
 }
 
 TEST(CursorMover, LoopFollowsTheTargetAsItMovesAndAfterAPause)

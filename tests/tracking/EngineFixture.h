@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The real engine on an in-memory desktop, fed by image sequences the camera plays.
 

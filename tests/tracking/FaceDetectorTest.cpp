@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Detection passes on real frames: face region, status, indicator hand-over, dead reckoning,
 // equalisation.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine when its camera misbehaves: a source reopened with another frame size, and a
 // frame step that fails on every frame.
 

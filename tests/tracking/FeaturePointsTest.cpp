@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Point update, erase, jump and count rules with scripted trackers; top-up rules on a
 // drawn frame whose corners are known.
 

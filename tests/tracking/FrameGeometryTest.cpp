@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rectangle rules of the face detector and the tracking region, on a 640×480 frame.
 
 #include "FrameGeometry.h"

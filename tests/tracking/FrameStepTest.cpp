@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame step on frames the camera plays from an image sequence.
 
 #include "EngineFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The motion model's arithmetic: gain, steps, smoothing, target and its clamps.
 
 #include "FaceTracker.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real engine following a simulated face: frame step, detection passes and the cursor
 // mover's moves in a fixed order (ScriptedRun), the desktop in memory.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine with its three threads as a tracking run has them: the frame loop here, the
 // face detector thread and the cursor mover thread. Run under ThreadSanitizer as well.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Usage: render_icon IN.svg SIZE OUT.png
 // Renders the application's SVG icon as a square PNG for the desktop's icon theme.
 #include <QImage>

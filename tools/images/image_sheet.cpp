@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Usage: image_sheet OUT.png [SCALE]
 // Draws every image under :/images at its toolbar size (the logo shrunk to one wide cell)
 // on a button-grey ground with its name underneath.

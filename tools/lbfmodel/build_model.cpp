@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Trains the 68-point LBF landmark model from dlib's example photos, with dlib's
 // predictor as the teacher and the tracking engine's face box as the reference.
 #include "augment.hpp"

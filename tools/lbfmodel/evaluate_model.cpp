@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Judges a landmark model on the held-out faces against dlib's predictor: error,
 // error of the model's mean shape, jitter on a still noisy face, load and fit time.
 #include "augment.hpp"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Rebuilds resources/lbfmodel.yaml from scratch with the recorded recipe, then
 # prints its figures. Usage: tools/lbfmodel/rebuild.sh [build-dir]
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders both pages of the options window, as they look at the first press of Options
 // with the initial settings, into FOLDER/options-main.png and FOLDER/options-advanced.png.
 // Usage: options-screenshots PROGRAM_FOLDER OUTPUT_FOLDER

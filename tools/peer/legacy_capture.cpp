@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OpenCV's old C capture calls (cvCreateCameraCapture, cvQueryFrame, ...), which OpenCV 4
 // keeps only as stubs that fail, answered by its C++ VideoCapture on the V4L2 back-end.
 // Loaded with LD_PRELOAD into a program built for OpenCV 3, it lets that program open a

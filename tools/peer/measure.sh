@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Tevrona and eViacam (Debian package eviacam) side by side: the same video through the test
 # camera (tools/testcam) as /dev/video0 of each, both on one Xvfb at once, each with its
 # default settings. Prints each process's CPU share of one core over the measuring window,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The test camera's device nodes, /dev/video0 ... /dev/video63, as the environment sets them up:
 //   TESTCAM_VIDEO<N>=FILE             node N plays this video

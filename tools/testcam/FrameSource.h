@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pictures a test camera shows: a video file played forward in camera time, looping at
 // its end as a webcam never stops, and the packing of a picture into a V4L2 pixel format.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The C library entry points the test camera takes over. Calls on anything that is not a
 // test camera node or descriptor go on to the C library unchanged; the camera's own file
 // reading (videos, the control file) passes through here too.

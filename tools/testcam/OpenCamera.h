@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One open file of a test camera node: the V4L2 requests a capture program makes (formats,
 // frame rate, memory-mapped buffers, queueing, streaming) and a thread that fills the queued

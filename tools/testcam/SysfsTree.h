@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What sysfs shows of the test camera nodes, for programs that look for webcams there: a
 // folder of the process's own, under the temporary folder, mirrors

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // facesim: renders a scripted, smiling face to a video or image sequence.
 #include "facesim/facesim.hpp"
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the face files the simulator reads: one per chosen face, its landmarks fitted once
 # by dlib's predictor. Usage: make-faces.sh PATH/TO/facesim-landmarks
 # The choice: different people, near-frontal, mouth closed or nearly so (a neutral face).

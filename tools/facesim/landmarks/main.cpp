@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // facesim-landmarks: the one-time step that fits dlib's 68-point predictor to a face of a
 // photo and writes the face file the simulator reads. Run through faces/make-faces.sh.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A face as the renderer needs it: the cropped photo, its landmarks and where the head is.
 #pragma once
 

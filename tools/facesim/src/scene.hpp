@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What surrounds the face and what the camera adds to it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "face_data.hpp"
 #include "facesim/facesim.hpp"
 #include "scene.hpp"

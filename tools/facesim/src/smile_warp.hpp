@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The smile: mouth landmarks moved up and outward, and the photo bent along with them by a
 // piecewise affine warp over a triangulation of the landmarks.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // facesim: a synthetic camera that shows a real face photo moving and smiling along a script,
 // with the ground truth of every frame. Tracking tests, benchmarks and end-to-end videos use it.
 //
