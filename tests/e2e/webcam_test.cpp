@@ -85,13 +85,17 @@ TEST_F(WebcamScenario, HighDefinitionWebcamIsTracked)
     clickToolbar("T");
     desktop.warpPointer(besideMainWindow().centre());
     ASSERT_TRUE(waitForTracking(10s));
-    const Point start = desktop.pointer();
-    // The head goes right 4 s into the stream.
-    const auto samples = samplePointer(8s);
-    int furthest = 0;
-    for (const PointerSample& s : samples)
-        furthest = std::max(furthest, s.at.x - start.x);
-    EXPECT_GE(furthest, 50) << "the pointer did not follow the head";
+    // The head goes right 4 s into the stream, and back when the 14 s video starts over. On a
+    // busy machine Tevrona gets about 3 of the camera's 30 frames a second at this size, so the
+    // first move may fall between two frames and be lost: either move shows the head followed.
+    const auto samples = samplePointer(16s);
+    ASSERT_FALSE(samples.empty());
+    int left = samples.front().at.x, right = left;
+    for (const PointerSample& s : samples) {
+        left = std::min(left, s.at.x);
+        right = std::max(right, s.at.x);
+    }
+    EXPECT_GE(right - left, 50) << "the pointer did not follow the head";
     EXPECT_TRUE(tevrona.messages().empty());
 }
 
