@@ -32,6 +32,8 @@ public:
     void removeFile(const std::string& name);
     // Makes the configuration folder and its config.xml unwritable for the program.
     void makeConfigReadOnly();
+    // Runs the program as this user, the owner of its scratch folders (the harness must be root).
+    void runAs(uid_t id);
     // Sets a variable of the program's environment for the next start.
     void setEnv(const std::string& name, const std::string& value) { env[name] = value; }
 

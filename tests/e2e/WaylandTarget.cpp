@@ -1,0 +1,48 @@
+#include "WaylandTarget.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+using namespace std::chrono_literals;
+
+WaylandTarget::WaylandTarget(const Sway& sway)
+{
+    if (sway.user() && chown(dir.path().c_str(), *sway.user(), *sway.user()) != 0)
+        throw std::runtime_error("chown failed: " + dir.path().string());
+    const std::string log = (dir.path() / "events.log").string();
+    ProcessCommand command;
+    command.argv = {TEVRONA_E2E_WAYLAND_TARGET_CLIENT, "--log", log};
+    command.env = {{"WAYLAND_DISPLAY", sway.waylandDisplay()}, {"XDG_RUNTIME_DIR", sway.runtimeDir().string()}};
+    command.output = dir.path() / "output.log";
+    command.user = sway.user();
+    client = std::make_unique<ChildProcess>(command);
+    const auto ready = [&] {
+        std::ifstream in(log);
+        std::string first;
+        return std::getline(in, first) && first.starts_with("ready");
+    };
+    if (!eventually(ready, 10s))
+        throw std::runtime_error("the Wayland target window did not appear");
+}
+
+std::vector<WaylandPointerEvent> WaylandTarget::events() const
+{
+    std::vector<WaylandPointerEvent> result;
+    std::ifstream in(dir.path() / "events.log");
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        WaylandPointerEvent event;
+        fields >> event.kind;
+        if (event.kind == "enter" || event.kind == "motion")
+            fields >> event.x >> event.y;
+        else if (event.kind == "press" || event.kind == "release")
+            fields >> event.button;
+        else if (event.kind != "leave")
+            continue;
+        result.push_back(event);
+    }
+    return result;
+}
