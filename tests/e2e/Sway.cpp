@@ -13,7 +13,7 @@ namespace {
 constexpr uid_t nobody = 65534;
 }
 
-Sway::Sway()
+Sway::Sway(TargetPlace target)
 {
     if (!fs::exists("/usr/bin/sway"))
         throw std::runtime_error("sway is not installed: tools/setup-debian.sh installs it");
@@ -21,15 +21,15 @@ Sway::Sway()
     fs::permissions(runtimeDir(), fs::perms::owner_all);
     const fs::path sessionFile = root.path() / "session.env";
     // Its clients learn the sockets from its environment; so do we.
-    std::ofstream(root.path() / "config") << "xwayland enable\n"
-                                          << "output HEADLESS-1 mode 1280x800\n"
-                                          // The target on the right half, Tevrona's main window
-                                          // (a fixed-size dialog, so floating) below the middle,
-                                          // where the pointer starts: both clear of the path.
-                                          << "for_window [title=\"^target$\"] floating enable, resize set 640 800, "
-                                             "move position 640 0\n"
-                                          << "for_window [title=\"^Tevrona$\"] move position 0 460\n"
-                                          << "exec printenv WAYLAND_DISPLAY DISPLAY > " << sessionFile.string() << "\n";
+    std::ofstream(root.path() / "config")
+        << "xwayland enable\n"
+        << "output HEADLESS-1 mode 1280x800\n"
+        // The target above our windows; Tevrona's main window (a fixed-size dialog, so
+        // floating) below the middle, where the pointer starts.
+        << "for_window [title=\"^target$\"] floating enable, resize set " << target.width << " " << target.height
+        << ", move position " << target.x << " " << target.y << "\n"
+        << "for_window [title=\"^Tevrona$\"] move position 0 460\n"
+        << "exec printenv WAYLAND_DISPLAY DISPLAY > " << sessionFile.string() << "\n";
     if (geteuid() == 0) {
         owner = nobody;
         for (const fs::path& path : {root.path(), runtimeDir()})

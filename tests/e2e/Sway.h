@@ -11,9 +11,14 @@
 #include <optional>
 #include <string>
 
+// Where the target window goes (tests/e2e/WaylandTarget), on a 1280x800 output.
+struct TargetPlace {
+    int x = 640, y = 0, width = 640, height = 800;
+};
+
 class Sway {
 public:
-    Sway();
+    explicit Sway(TargetPlace target = {});
     const std::string& waylandDisplay() const { return wayland; }  // the socket's name in runtimeDir()
     const std::string& xDisplay() const { return x; }              // Xwayland's, started on first use
     std::filesystem::path runtimeDir() const { return root.path() / "runtime"; }

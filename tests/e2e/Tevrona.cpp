@@ -119,6 +119,16 @@ void Tevrona::runAs(uid_t id)
             throw std::runtime_error("chown failed: " + path.string());
 }
 
+void Tevrona::joinSession(const Sway& sway)
+{
+    env["DISPLAY"] = sway.xDisplay();
+    env["WAYLAND_DISPLAY"] = sway.waylandDisplay();
+    env["XDG_RUNTIME_DIR"] = sway.runtimeDir().string();
+    env["XDG_SESSION_TYPE"] = "wayland";
+    if (sway.user())
+        runAs(*sway.user());
+}
+
 void Tevrona::start(const std::vector<std::string>& arguments)
 {
     std::vector<std::string> argv = {(programFolder / "tevrona").string()};

@@ -36,8 +36,11 @@ std::vector<WaylandPointerEvent> WaylandTarget::events() const
         std::istringstream fields(line);
         WaylandPointerEvent event;
         fields >> event.kind;
-        if (event.kind == "enter" || event.kind == "motion")
+        long long nanoseconds = 0;
+        if (event.kind == "enter")
             fields >> event.x >> event.y;
+        else if (event.kind == "motion" && fields >> event.x >> event.y >> nanoseconds)
+            event.at = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(nanoseconds));
         else if (event.kind == "press" || event.kind == "release")
             fields >> event.button;
         else if (event.kind != "leave")

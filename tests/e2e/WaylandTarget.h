@@ -5,14 +5,16 @@
 #include "Process.h"
 #include "Sway.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 struct WaylandPointerEvent {
-    std::string kind;  // enter, motion, press, release, leave
-    int x = 0, y = 0;  // enter and motion, in the window
-    int button = 0;    // press and release: linux input event code
+    std::string kind;                          // enter, motion, press, release, leave
+    int x = 0, y = 0;                          // enter and motion, in the window
+    int button = 0;                            // press and release: linux input event code
+    std::chrono::steady_clock::time_point at;  // motion: when it arrived
 };
 
 class WaylandTarget {

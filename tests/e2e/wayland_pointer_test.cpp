@@ -20,18 +20,6 @@ int count(const std::vector<WaylandPointerEvent>& events, const std::string& kin
 
 class WaylandScenario : public Scenario {
 protected:
-    // As the session starts programs: its sockets, its user, no choice of pointer given.
-    void launchOnSway(const std::string& camera)
-    {
-        tevrona.setEnv("DISPLAY", sway.xDisplay());
-        tevrona.setEnv("WAYLAND_DISPLAY", sway.waylandDisplay());
-        tevrona.setEnv("XDG_RUNTIME_DIR", sway.runtimeDir().string());
-        tevrona.setEnv("XDG_SESSION_TYPE", "wayland");
-        if (sway.user())
-            tevrona.runAs(*sway.user());
-        tevrona.start({"--camera", camera});
-    }
-
     void TearDown() override
     {
         Scenario::TearDown();
@@ -46,7 +34,8 @@ TEST_F(WaylandScenario, TheHeadMovesThePointerIntoANativeWindowAndADwellClicksTh
 {
     tevrona.writeConfig({{"detectDwellFlag", "1"}, {"detectSmileGeoFlag", "0"}, {"mouseClick", "0"}});
     WaylandTarget target(sway);  // the right half of the screen
-    launchOnSway(liveCamera(video("dwell.avi")));
+    tevrona.joinSession(sway);
+    tevrona.start({"--camera", liveCamera(video("dwell.avi"))});
 
     // Tevrona starts with the pointer in the middle, on the target's left edge; the head's
     // move to the right takes it in.

@@ -1,7 +1,7 @@
 // A plain Wayland client for the end-to-end suite: one window, "target", that writes every
 // pointer event it receives, one line each, to a log file:
 //   ready WIDTH HEIGHT        (the window is on screen at this size)
-//   enter X Y | motion X Y    (surface coordinates)
+//   enter X Y | motion X Y T  (surface coordinates; T: when it arrived, CLOCK_MONOTONIC ns)
 //   press|release BUTTON      (linux input event code)
 //   leave
 //
@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string_view>
 
 namespace {
@@ -64,7 +65,10 @@ const wl_pointer_listener pointerListener = {
     },
     [](void* data, wl_pointer*, uint32_t, wl_surface*) { note(*static_cast<Client*>(data), "leave"); },
     [](void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) {
-        note(*static_cast<Client*>(data), "motion %d %d", wl_fixed_to_int(x), wl_fixed_to_int(y));
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        note(*static_cast<Client*>(data), "motion %d %d %lld", wl_fixed_to_int(x), wl_fixed_to_int(y),
+             now.tv_sec * 1'000'000'000LL + now.tv_nsec);
     },
     [](void* data, wl_pointer*, uint32_t, uint32_t, uint32_t button, uint32_t state) {
         note(*static_cast<Client*>(data), "%s %u", state == WL_POINTER_BUTTON_STATE_PRESSED ? "press" : "release",
