@@ -32,6 +32,10 @@ DesktopPlatform::DesktopPlatform(PointerBackend backend)
     else if (backend == PointerBackend::Uinput)
         ownOutput = std::make_unique<UinputPointer>(screen->rootSize());
     pointer = ownOutput ? ownOutput.get() : screen.get();
+    // A compositor places Xwayland's managed windows itself (sway centres floating ones), so
+    // on Wayland the follower places itself beside the pointer, unmanaged.
+    if (backend != PointerBackend::X11)
+        follower->setWindowFlag(Qt::X11BypassWindowManagerHint);
 }
 
 DesktopPlatform::~DesktopPlatform() = default;
@@ -107,8 +111,8 @@ bool DesktopPlatform::startMouseObserver(std::function<void(const MouseActivity&
 {
     // Xwayland shows only the moves over its own windows, ours among them, and cannot tell
     // them from the user's: watching there would pause the head on our own toolbar. A Wayland
-    // client sees no other input, so there is no pause for the hand there.
-    // TODO(wayland): the options window still offers the pause switch on Wayland.
+    // client sees no other input, so there is no pause for the hand there (the options window
+    // does not say so yet).
     if (backend != PointerBackend::X11)
         return true;
     observer = std::make_unique<MouseObserver>(std::move(callback));

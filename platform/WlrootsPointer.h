@@ -15,8 +15,6 @@ public:
     // is taken to be in its middle until the first move.
     explicit WlrootsPointer(ScreenSize desktop);
     ~WlrootsPointer() override;
-    // False when there is no Wayland compositor or it offers no virtual pointer.
-    bool connected() const { return pointer != nullptr; }
 
     // Whether the session's compositor offers the virtual pointer.
     static bool offered();

@@ -10,7 +10,7 @@ packages=(
   libdlib-dev libdlib-data libdlib19.1
   libgtest-dev libgmock-dev libbenchmark-dev libv4l-dev
   xvfb openbox x11-utils xdotool xinput imagemagick desktop-file-utils appstream dpkg-dev file
-  sway xwayland
+  sway xwayland x11-xserver-utils
   fonts-noto-color-emoji fonts-dejavu-core
 )
 missing=()

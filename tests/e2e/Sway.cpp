@@ -29,7 +29,9 @@ Sway::Sway(TargetPlace target)
         << "for_window [title=\"^target$\"] floating enable, resize set " << target.width << " " << target.height
         << ", move position " << target.x << " " << target.y << "\n"
         << "for_window [title=\"^Tevrona$\"] move position 0 460\n"
-        << "exec printenv WAYLAND_DISPLAY DISPLAY > " << sessionFile.string() << "\n";
+        // Its Xwayland admits only its own user: the suite's root looks at our windows too.
+        << "exec sh -c 'xhost +si:localuser:root >/dev/null; printenv WAYLAND_DISPLAY DISPLAY > "
+        << sessionFile.string() << "'\n";
     if (geteuid() == 0) {
         owner = nobody;
         for (const fs::path& path : {root.path(), runtimeDir()})

@@ -20,7 +20,7 @@ class Sway {
 public:
     explicit Sway(TargetPlace target = {});
     const std::string& waylandDisplay() const { return wayland; }  // the socket's name in runtimeDir()
-    const std::string& xDisplay() const { return x; }              // Xwayland's, started on first use
+    const std::string& xDisplay() const { return x; }              // Xwayland's, open to root too
     std::filesystem::path runtimeDir() const { return root.path() / "runtime"; }
     // The user its clients must run as to reach it; nothing when that is ours.
     std::optional<uid_t> user() const { return owner; }

@@ -55,5 +55,13 @@ TEST_F(WaylandScenario, TheHeadMovesThePointerIntoANativeWindowAndADwellClicksTh
                                    [](const auto& e) { return e.kind == "enter" || e.kind == "motion"; });
     ASSERT_NE(last, events.rend());
     EXPECT_GT(last->x, 20) << "the head's move did not carry the pointer into the window";
+    // The follower window, one of Tevrona's X windows on Xwayland, sits just above and to the
+    // right of the pointer.
+    const auto follower = Desktop(sway.xDisplay()).follower();
+    ASSERT_TRUE(follower);
+    const Point pointer{640 + last->x, last->y};
+    EXPECT_LE(distance({follower->rect.x, follower->rect.y}, {pointer.x + 10, pointer.y - 10}), 2)
+        << "follower at " << follower->rect.x << "," << follower->rect.y << ", pointer at " << pointer.x << ","
+        << pointer.y;
     EXPECT_TRUE(tevrona.process().running()) << tevrona.output();
 }
