@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -13,8 +14,11 @@ WaylandTarget::WaylandTarget(const Sway& sway)
     if (sway.user() && chown(dir.path().c_str(), *sway.user(), *sway.user()) != 0)
         throw std::runtime_error("chown failed: " + dir.path().string());
     const std::string log = (dir.path() / "events.log").string();
+    // A copy in its own folder: the build tree may be closed to the compositor's user.
+    const std::filesystem::path program = dir.path() / "e2e_wayland_target_client";
+    std::filesystem::copy_file(TEVRONA_E2E_WAYLAND_TARGET_CLIENT, program);
     ProcessCommand command;
-    command.argv = {TEVRONA_E2E_WAYLAND_TARGET_CLIENT, "--log", log};
+    command.argv = {program.string(), "--log", log};
     command.env = {{"WAYLAND_DISPLAY", sway.waylandDisplay()}, {"XDG_RUNTIME_DIR", sway.runtimeDir().string()}};
     command.output = dir.path() / "output.log";
     command.user = sway.user();
