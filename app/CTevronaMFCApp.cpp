@@ -2,7 +2,7 @@
 #include "CTevronaMFCApp.h"
 
 #include "CTevronaMFCDlg.h"
-#include "CameraSource.h"
+#include "CommandLine.h"
 #include "DesktopPlatform.h"
 #include "FaceTracker.h"
 #include "MouseDialog.h"
@@ -30,12 +30,20 @@ bool anotherInstanceRuns(QLockFile& lock, const std::string& configFolder)
 
 int CTevronaMFCApp::run(int argc, char** argv)
 {
-    // The pointer is moved and clicks are injected through X: our windows must be X windows
-    // too, also where the session would give the toolkit Wayland.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
+    // Our windows are X windows, also on Wayland (on Xwayland): the follower must be placed
+    // beside the pointer and kept above other windows, which a Wayland client cannot do. A
+    // QT_QPA_PLATFORM=wayland exported for other programs must not take that away.
+    qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication application(argc, argv);
-    DesktopPlatform platform;
+    const PointerChoice pointerChoice =
+        choosePointerBackend(currentPointerSession(), optionValue(argc, argv, "--pointer"));
+    DesktopPlatform platform(pointerChoice.backend.value_or(PointerBackend::X11));
+    if (!pointerChoice.backend) {
+        std::fprintf(stderr, "tevrona: %s\n", pointerChoice.problem.c_str());
+        platform.messageBox(pointerChoice.problem);
+        platform.waitForMessageBoxes();
+        return 1;
+    }
 
     const std::string configFolder = platform.fileLocations().configFolder;
     QLockFile instanceLock(QString::fromStdString(configFolder + "tevrona.lock"));
@@ -58,7 +66,7 @@ int CTevronaMFCApp::run(int argc, char** argv)
     mainWindow->mouseDialog = mouseDialog.get();
     mainWindow->faceTracker = faceTracker.get();
     mouseDialog->mainWindow = mainWindow->messageSink();
-    mainWindow->cameraSource = cameraArgument(argc, argv);
+    mainWindow->cameraSource = optionValue(argc, argv, "--camera");
 
     platform.messageOwner = mainWindow.get();
     platform.previewSink = [window = mainWindow.get()](const cv::Mat& bgr) { window->showPreviewFrame(bgr); };

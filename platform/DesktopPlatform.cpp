@@ -4,6 +4,8 @@
 #include "FollowerWidget.h"
 #include "MouseObserver.h"
 #include "SdlAudio.h"
+#include "UinputPointer.h"
+#include "WlrootsPointer.h"
 #include "X11Pointer.h"
 
 #include <QDesktopServices>
@@ -21,10 +23,21 @@
 #include <filesystem>
 #include <fstream>
 
-DesktopPlatform::DesktopPlatform()
-    : pointer(std::make_unique<X11Pointer>()), audio(std::make_unique<SdlAudio>()),
+DesktopPlatform::DesktopPlatform(PointerBackend backend)
+    : backend(backend), screen(std::make_unique<X11Pointer>()), audio(std::make_unique<SdlAudio>()),
       follower(std::make_unique<FollowerWidget>())
-{}
+{
+    // On Wayland our windows are on Xwayland, whose screen spans the compositor's layout.
+    if (backend == PointerBackend::Wlroots)
+        ownOutput = std::make_unique<WlrootsPointer>(screen->rootSize());
+    else if (backend == PointerBackend::Uinput)
+        ownOutput = std::make_unique<UinputPointer>(screen->rootSize());
+    pointer = ownOutput ? ownOutput.get() : screen.get();
+    // A compositor places Xwayland's managed windows itself (sway centres floating ones), so
+    // on Wayland the follower places itself beside the pointer, unmanaged.
+    if (backend != PointerBackend::X11)
+        follower->setWindowFlag(Qt::X11BypassWindowManagerHint);
+}
 
 DesktopPlatform::~DesktopPlatform() = default;
 
@@ -89,14 +102,20 @@ std::int64_t DesktopPlatform::ticks()
     return std::chrono::duration_cast<Tick>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-ScreenSize DesktopPlatform::desktopSize() { return pointer->rootSize(); }
+ScreenSize DesktopPlatform::desktopSize() { return screen->rootSize(); }
 
 ScreenPoint DesktopPlatform::pointerPosition() { return pointer->position(); }
-void DesktopPlatform::setPointerPosition(int x, int y) { pointer->warpTo(x, y); }
+void DesktopPlatform::setPointerPosition(int x, int y) { pointer->moveTo(x, y); }
 void DesktopPlatform::sendMouseInput(const MouseInput& input) { pointer->inject(input); }
 
 bool DesktopPlatform::startMouseObserver(std::function<void(const MouseActivity&)> callback)
 {
+    // Xwayland shows only the moves over its own windows, ours among them, and cannot tell
+    // them from the user's: watching there would pause the head on our own toolbar. A Wayland
+    // client sees no other input, so there is no pause for the hand there (the options window
+    // does not say so yet).
+    if (backend != PointerBackend::X11)
+        return true;
     observer = std::make_unique<MouseObserver>(std::move(callback));
     if (!observer->started())
         observer.reset();

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The real desktop: X11 for the pointer, injection and mouse observation, Qt for
-// dialogs, windows and the event loop, SDL2 for sound.
+// The real desktop: X11 for the screen and mouse observation, the chosen pointer output for
+// the pointer and injection, Qt for dialogs, windows and the event loop, SDL2 for sound.
 
 #include "Platform.h"
+#include "PointerBackend.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,12 +14,13 @@
 class FollowerWidget;
 class QMessageBox;
 class MouseObserver;
+class PointerOutput;
 class SdlAudio;
 class X11Pointer;
 
 class DesktopPlatform : public Platform {
 public:
-    DesktopPlatform();
+    explicit DesktopPlatform(PointerBackend backend = PointerBackend::X11);
     ~DesktopPlatform() override;
 
     FileLocations fileLocations() override;
@@ -66,7 +68,10 @@ private:
 
     std::deque<PendingMessage> pendingMessages;
     QPointer<QMessageBox> shownMessage;
-    std::unique_ptr<X11Pointer> pointer;
+    PointerBackend backend;
+    std::unique_ptr<X11Pointer> screen;  // on X11 also the pointer output
+    std::unique_ptr<PointerOutput> ownOutput;
+    PointerOutput* pointer = nullptr;
     std::unique_ptr<MouseObserver> observer;
     std::unique_ptr<SdlAudio> audio;
     std::unique_ptr<FollowerWidget> follower;

@@ -35,7 +35,7 @@ ScreenPoint X11Pointer::position()
     return {rootX, rootY};
 }
 
-void X11Pointer::warpTo(int x, int y)
+void X11Pointer::moveTo(int x, int y)
 {
     std::lock_guard guard(lock);
     if (!display)
@@ -52,10 +52,8 @@ void X11Pointer::inject(const MouseInput& input)
     if (input.moveTo)
         XTestFakeMotionEvent(display, -1, input.moveTo->x, input.moveTo->y, CurrentTime);
     if (input.button) {
-        const MouseButtonEvent change = *input.button;
-        const bool left = change == MouseButtonEvent::LeftPress || change == MouseButtonEvent::LeftRelease;
-        const bool press = change == MouseButtonEvent::LeftPress || change == MouseButtonEvent::RightPress;
-        XTestFakeButtonEvent(display, left ? 1 : 3, press ? True : False, CurrentTime);
+        XTestFakeButtonEvent(display, isLeft(*input.button) ? 1 : 3, isPress(*input.button) ? True : False,
+                             CurrentTime);
     }
     XFlush(display);
 }

@@ -3,22 +3,22 @@
 // Pointer position and input injection on the X server. Its own display connection,
 // guarded by a lock, so the cursor mover thread and the user-interface thread can share it.
 
-#include "Platform.h"
+#include "PointerOutput.h"
 
 #include <mutex>
 
 struct _XDisplay;
 
-class X11Pointer {
+class X11Pointer : public PointerOutput {
 public:
     X11Pointer();
-    ~X11Pointer();
+    ~X11Pointer() override;
     bool connected() const { return display != nullptr; }
 
     ScreenSize rootSize();
-    ScreenPoint position();
-    void warpTo(int x, int y);
-    void inject(const MouseInput& input);
+    ScreenPoint position() override;
+    void moveTo(int x, int y) override;  // a warp: no input event, so no raw event either
+    void inject(const MouseInput& input) override;
 
 private:
     std::mutex lock;

@@ -25,7 +25,7 @@ case $mode in
     # The test programs of every component; the end-to-end ones drive the plain binary, and the
     # test camera is an LD_PRELOAD library that a sanitized process cannot load.
     targets=unit_tests
-    select=(-LE 'e2e|testcam' -E '_NOT_BUILT$')
+    select=(-LE 'e2e|testcam|uinput' -E '_NOT_BUILT$')
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:detect_stack_use_after_return=1:strict_init_order=1}
     export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_suppressions=0}
     # OpenCV probes gPhoto2 (still cameras on USB) at every camera open, and gPhoto2's port

@@ -7,10 +7,11 @@ packages=(
   cmake ninja-build g++ pkg-config clang
   libopencv-dev libopencv-contrib-dev opencv-data
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev
-  libsdl2-dev libx11-dev libxtst-dev libxi-dev
+  libsdl2-dev libx11-dev libxtst-dev libxi-dev libwayland-dev wayland-protocols
   libdlib-dev libdlib-data libdlib19.1
   libgtest-dev libgmock-dev libbenchmark-dev libv4l-dev
   xvfb openbox x11-utils xdotool xinput imagemagick desktop-file-utils appstream dpkg-dev file
+  sway xwayland x11-xserver-utils
   fonts-noto-color-emoji fonts-dejavu-core
 )
 missing=()

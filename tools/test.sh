@@ -24,7 +24,7 @@ asan_build=$!
 status=0
 # The scenarios start their own Xvfb; the display here is for anything else that wants one.
 xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp -noreset" \
-  ctest --test-dir "$build" --output-on-failure -L 'e2e|testcam' "$@" || status=$?
+  ctest --test-dir "$build" --output-on-failure -L 'e2e|testcam|uinput' "$@" || status=$?
 
 if ! wait $asan_build; then
   cat "$asan_log"

@@ -9,7 +9,9 @@
 #include "Desktop.h"
 #include "PacedCamera.h"
 #include "TargetClient.h"
+#include "Sway.h"
 #include "Tevrona.h"
+#include "WaylandTarget.h"
 #include "Xvfb.h"
 
 #include <unistd.h>
@@ -74,10 +76,16 @@ std::vector<cv::Mat> stillFrames(int count, bool noise)
     return frames;
 }
 
+// Frame-to-pointer latency through one pointer output, and the program's CPU meanwhile.
+struct Latency {
+    std::vector<double> ms;  // frame taken to pointer moved
+    int missed = 0;          // jumps the pointer did not follow within a second
+    double cpu = NAN;        // % of one core over the run
+};
+
 struct Figures {
-    std::vector<double> startup;    // seconds to the main window
-    std::vector<double> latencies;  // ms, frame taken to pointer moved
-    int latencyMissed = 0;
+    std::vector<double> startup;  // seconds to the main window
+    Latency x11, wlroots;
     double cpuDwell = NAN, cpuSmile = NAN, rss = NAN;
     double fpsDwell = NAN, fpsSmile = NAN;  // frames the program took per second
     std::vector<double> clickOffsets;       // pixels, pointer to landed dwell click
@@ -114,50 +122,101 @@ void waitForCamera(const PacedCamera& camera)
 
 // A still face that jumps 4 px sideways every second, without noise, so that the pointer
 // moves only when a jump frame has been taken.
-void measureLatency(Figures& f)
-{
-    facesim::Script script;
-    script.keyframes = {{0.0, {}}, {1.0, {}}};
-    script.keyframes[1].pose.shift = {4, 0};
-    facesim::RenderOptions options;
-    options.noise = false;
-    options.fps = 1.0;
-    facesim::Simulator sim(0, script, options);
-    const cv::Mat poses[2] = {sim.frame(0).image, sim.frame(1).image};
-    constexpr int period = 30, steps = 45;
+class JumpingHead {
+public:
+    static constexpr int period = 30, steps = 45;
 
+    JumpingHead()
+    {
+        facesim::Script script;
+        script.keyframes = {{0.0, {}}, {1.0, {}}};
+        script.keyframes[1].pose.shift = {4, 0};
+        facesim::RenderOptions options;
+        options.noise = false;
+        options.fps = 1.0;
+        facesim::Simulator sim(0, script, options);
+        poses[0] = sim.frame(0).image;
+        poses[1] = sim.frame(1).image;
+    }
+    std::unique_ptr<PacedCamera> camera(const std::filesystem::path& pipe) const
+    {
+        return std::make_unique<PacedCamera>(
+            pipe, [this](int i) { return poses[(i / period) % 2]; }, period * (steps + 3));
+    }
+    static Clock::duration length() { return std::chrono::seconds(steps + 2); }
+
+    // moves: when the pointer came to a new place, in time order.
+    static void measure(const PacedCamera& camera, const std::vector<Clock::time_point>& moves, Latency& latency)
+    {
+        const auto taken = camera.takenAt();
+        for (int step = 3; step <= steps; ++step) {  // the first jumps fall in the face search
+            // The first frame of the new pose that the program took (a late reader misses some).
+            const auto jump =
+                std::find_if(taken.begin(), taken.end(), [&](const auto& t) { return t.frame >= step * period; });
+            if (jump == taken.end())
+                break;
+            const auto moved = std::find_if(moves.begin(), moves.end(), [&](auto at) { return at >= jump->at; });
+            if (moved == moves.end() || *moved - jump->at >= 1s)
+                ++latency.missed;
+            else
+                latency.ms.push_back(seconds(*moved - jump->at) * 1000.0);
+        }
+    }
+
+private:
+    cv::Mat poses[2];
+};
+
+// Through X: the pointer polled every millisecond.
+void measureLatencyOnX11(Latency& latency)
+{
+    const JumpingHead head;
     Xvfb x;
     Desktop desktop(x.display());
     Tevrona tevrona(x.display());
     tevrona.writeConfig({});
-    PacedCamera camera(
-        tevrona.scratch() / "camera.y4m", [&](int i) { return poses[(i / period) % 2]; }, period * (steps + 3));
-    tevrona.start({"--camera", camera.path()});
-    waitForCamera(camera);
+    const auto camera = head.camera(tevrona.scratch() / "camera.y4m");
+    tevrona.start({"--camera", camera->path()});
+    waitForCamera(*camera);
 
-    std::vector<std::pair<Clock::time_point, Point>> track;
-    const auto end = Clock::now() + std::chrono::seconds(steps + 2);
-    while (Clock::now() < end) {
-        track.emplace_back(Clock::now(), desktop.pointer());
+    std::vector<Clock::time_point> moves;
+    const auto start = Clock::now();
+    const double cpuBefore = cpuSeconds(tevrona.process().pid());
+    Point last = desktop.pointer();
+    while (Clock::now() < start + JumpingHead::length()) {
+        const Point now = desktop.pointer();
+        if (!(now == last))
+            moves.push_back(Clock::now());
+        last = now;
         std::this_thread::sleep_for(1ms);
     }
-    const auto taken = camera.takenAt();
-    for (int step = 3; step <= steps; ++step) {  // the first jumps fall in the face search
-        // The first frame of the new pose that the program took (a late reader misses some).
-        const auto jump =
-            std::find_if(taken.begin(), taken.end(), [&](const auto& t) { return t.frame >= step * period; });
-        if (jump == taken.end())
-            break;
-        const auto at = std::find_if(track.begin(), track.end(), [&](const auto& s) { return s.first >= jump->at; });
-        if (at == track.end())
-            break;
-        const auto moved = std::find_if(
-            at, track.end(), [&](const auto& s) { return !(s.second == at->second) && s.first - jump->at < 1s; });
-        if (moved == track.end() || moved->first - jump->at >= 1s)
-            ++f.latencyMissed;
-        else
-            f.latencies.push_back(seconds(moved->first - jump->at) * 1000.0);
-    }
+    latency.cpu = 100.0 * (cpuSeconds(tevrona.process().pid()) - cpuBefore) / seconds(Clock::now() - start);
+    JumpingHead::measure(*camera, moves, latency);
+}
+
+// Through the wlroots virtual pointer on headless sway: the motion events a native window
+// covering the screen receives, stamped as they arrive.
+void measureLatencyOnWlroots(Latency& latency)
+{
+    const JumpingHead head;
+    Sway sway(TargetPlace{0, 0, 1280, 800});
+    Tevrona tevrona(sway.xDisplay());
+    tevrona.writeConfig({});
+    tevrona.joinSession(sway);
+    const auto camera = head.camera(tevrona.scratch() / "camera.y4m");
+    tevrona.start({"--camera", camera->path()});
+    waitForCamera(*camera);
+    const WaylandTarget target(sway);  // above our windows
+
+    const auto start = Clock::now();
+    const double cpuBefore = cpuSeconds(tevrona.process().pid());
+    std::this_thread::sleep_for(JumpingHead::length());
+    latency.cpu = 100.0 * (cpuSeconds(tevrona.process().pid()) - cpuBefore) / seconds(Clock::now() - start);
+    std::vector<Clock::time_point> moves;
+    for (const WaylandPointerEvent& e : target.events())
+        if (e.kind == "motion")
+            moves.push_back(e.at);
+    JumpingHead::measure(*camera, moves, latency);
 }
 
 // A still face with camera noise at 30 fps for the given time: CPU, peak memory, and the
@@ -256,9 +315,16 @@ void write(const Figures& f, std::ostream& out)
         << "Load average of the machine (1, 5, 15 min) before: " << f.loadBefore << "; after: " << f.loadAfter
         << ". Other work on the machine inflates the start-up time and can lower the frame rate.\n\n"
         << "| Figure | Goal | Measured |\n|---|---|---|\n"
-        << "| frame-to-pointer latency, median | | " << format(percentile(f.latencies, 0.5), " ms") << " |\n"
-        << "| frame-to-pointer latency, p95 | ≤ 50 ms | " << format(percentile(f.latencies, 0.95), " ms") << " ("
-        << f.latencies.size() << " head jumps, " << f.latencyMissed << " without pointer motion) |\n"
+        << "| frame-to-pointer latency, median | | " << format(percentile(f.x11.ms, 0.5), " ms") << " |\n"
+        << "| frame-to-pointer latency, p95 | ≤ 50 ms | " << format(percentile(f.x11.ms, 0.95), " ms") << " ("
+        << f.x11.ms.size() << " head jumps, " << f.x11.missed << " without pointer motion) |\n"
+        << "| the same through the wlroots virtual pointer (headless sway), median | | "
+        << format(percentile(f.wlroots.ms, 0.5), " ms") << " |\n"
+        << "| the same through the wlroots virtual pointer (headless sway), p95 | ≤ 50 ms | "
+        << format(percentile(f.wlroots.ms, 0.95), " ms") << " (" << f.wlroots.ms.size() << " head jumps, "
+        << f.wlroots.missed << " without pointer motion) |\n"
+        << "| CPU during the latency runs, X11 / wlroots | | " << format(f.x11.cpu, " %") << " / "
+        << format(f.wlroots.cpu, " %") << " |\n"
         << "| CPU, face in view, dwell clicking | ≤ 20 % of one core | " << format(f.cpuDwell, " %") << " at "
         << format(f.fpsDwell, " frames/s") << " |\n"
         << "| CPU, face in view, geometric smile | ≤ 25 % of one core | " << format(f.cpuSmile, " %") << " at "
@@ -274,7 +340,9 @@ void write(const Figures& f, std::ostream& out)
         << "- Latency: the face jumps 4 px sideways once a second (no noise, so the pointer is otherwise "
            "still). The camera pipe holds less than a frame, so a frame's write ends when tevrona has read it; "
            "the pointer is polled every millisecond and the latency is the time from that read to the first "
-           "pointer move. It includes the cursor mover's 30 ms period.\n"
+           "pointer move. It includes the cursor mover's 30 ms period. Through the wlroots virtual pointer, "
+           "a native Wayland window of ours covers the screen and the move is the first motion event it "
+           "receives (stamped on arrival, the same monotonic clock), so the compositor's delivery counts too.\n"
         << "- CPU: user + system time of the process over the measured run divided by its wall time, a "
            "neutral face with camera noise at 30 fps (dwell: 30 s; smile: the quiet run below).\n"
         << "- Peak memory: `VmHWM` of the process at the end of the geometric smile run.\n"
@@ -304,7 +372,9 @@ int main(int argc, char** argv)
         std::cerr << "start-up...\n";
         measureStartup(f);
         std::cerr << "latency...\n";
-        measureLatency(f);
+        measureLatencyOnX11(f.x11);
+        std::cerr << "latency through the wlroots virtual pointer...\n";
+        measureLatencyOnWlroots(f.wlroots);
         const std::vector<cv::Mat> noisy = stillFrames(90, true);
         std::cerr << "dwell run...\n";
         const QuietRun dwell = runStill({{"detectDwellFlag", "1"}, {"detectSmileGeoFlag", "0"}}, 30s, noisy);

@@ -48,6 +48,14 @@ std::string stringProperty(Display* dpy, Window window, const char* property)
     return text;
 }
 
+// Only Xvfb has the device that stands for a physical mouse (an Xwayland has none).
+XDevice* physicalMouse(XDevice* mouse, const std::string& display)
+{
+    if (!mouse)
+        throw std::runtime_error("no \"Xvfb mouse\" device on " + display);
+    return mouse;
+}
+
 }  // namespace
 
 Desktop::Desktop(const std::string& display) : name(display), x(std::make_unique<Connection>())
@@ -66,13 +74,12 @@ Desktop::Desktop(const std::string& display) : name(display), x(std::make_unique
         if (std::string(devices[i].name) == "Xvfb mouse")
             x->mouse = XOpenDevice(dpy, devices[i].id);
     XFreeDeviceList(devices);
-    if (!x->mouse)
-        throw std::runtime_error("no \"Xvfb mouse\" device on " + display);
 }
 
 Desktop::~Desktop()
 {
-    XCloseDevice(x->dpy, x->mouse);
+    if (x->mouse)
+        XCloseDevice(x->dpy, x->mouse);
     XCloseDisplay(x->dpy);
 }
 
@@ -282,14 +289,15 @@ void Desktop::physicalMoveTo(Point p)
 {
     Display* dpy = x->dpy;
     int axes[2] = {p.x, p.y};
-    XTestFakeDeviceMotionEvent(dpy, x->mouse, False, 0, axes, 2, CurrentTime);
+    XTestFakeDeviceMotionEvent(dpy, physicalMouse(x->mouse, name), False, 0, axes, 2, CurrentTime);
     XSync(dpy, False);
 }
 
 void Desktop::physicalButton(int button, bool press)
 {
     Display* dpy = x->dpy;
-    XTestFakeDeviceButtonEvent(dpy, x->mouse, static_cast<unsigned>(button), press, nullptr, 0, CurrentTime);
+    XTestFakeDeviceButtonEvent(dpy, physicalMouse(x->mouse, name), static_cast<unsigned>(button), press, nullptr, 0,
+                               CurrentTime);
     XSync(dpy, False);
 }
 

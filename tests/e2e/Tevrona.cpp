@@ -49,6 +49,9 @@ Tevrona::Tevrona(const std::string& display, const fs::path& installRoot)
            {"XDG_RUNTIME_DIR", (root.path() / "runtime").string()},
            {"TEVRONA_MESSAGE_LOG", (root.path() / "messages.log").string()},
            {"QT_QPA_PLATFORM", "xcb"},
+           // An X11 session, whatever the harness runs in.
+           {"XDG_SESSION_TYPE", "x11"},
+           {"WAYLAND_DISPLAY", ""},
            {"SDL_AUDIODRIVER", "dummy"}};
 }
 
@@ -104,13 +107,27 @@ void Tevrona::makeConfigReadOnly()
     fs::permissions(configFolder(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read
                                         | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     // Root writes anywhere: then the program runs as nobody, which owns everything but the folder.
-    if (geteuid() == 0) {
-        user = nobody;
-        for (const fs::path& path :
-             {root.path(), root.path() / "config", root.path() / "elsewhere", root.path() / "runtime"})
-            if (chown(path.c_str(), nobody, nobody) != 0)
-                throw std::runtime_error("chown failed: " + path.string());
-    }
+    if (geteuid() == 0)
+        runAs(nobody);
+}
+
+void Tevrona::runAs(uid_t id)
+{
+    user = id;
+    for (const fs::path& path :
+         {root.path(), root.path() / "config", root.path() / "elsewhere", root.path() / "runtime"})
+        if (chown(path.c_str(), id, id) != 0)
+            throw std::runtime_error("chown failed: " + path.string());
+}
+
+void Tevrona::joinSession(const Sway& sway)
+{
+    env["DISPLAY"] = sway.xDisplay();
+    env["WAYLAND_DISPLAY"] = sway.waylandDisplay();
+    env["XDG_RUNTIME_DIR"] = sway.runtimeDir().string();
+    env["XDG_SESSION_TYPE"] = "wayland";
+    if (sway.user())
+        runAs(*sway.user());
 }
 
 void Tevrona::start(const std::vector<std::string>& arguments)

@@ -6,6 +6,7 @@
 
 #include "Desktop.h"
 #include "Process.h"
+#include "Sway.h"
 
 #include <filesystem>
 #include <map>
@@ -33,6 +34,11 @@ public:
     void removeFile(const std::string& name);
     // Makes the configuration folder and its config.xml unwritable for the program.
     void makeConfigReadOnly();
+    // Runs the program as this user, the owner of its scratch folders (the harness must be root).
+    void runAs(uid_t id);
+    // Runs the program in the sway session, as the session starts programs: its sockets, its
+    // user, no choice of pointer given.
+    void joinSession(const Sway& sway);
     // Sets a variable of the program's environment for the next start.
     void setEnv(const std::string& name, const std::string& value) { env[name] = value; }
 

@@ -69,6 +69,17 @@ TEST_F(Installed, DesktopFilesValidate)
     EXPECT_FALSE(fs::exists(share / "tevrona/haarcascade_frontalface_alt2.xml"));
 }
 
+TEST_F(Installed, UinputIsOpenToTheSeatedUserAndLoadedAtBoot)
+{
+    const auto text = [](const fs::path& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_NE(text(root / "usr/lib/udev/rules.d/70-tevrona-uinput.rules").find("KERNEL==\"uinput\", TAG+=\"uaccess\""),
+              std::string::npos);
+    EXPECT_NE(text(root / "usr/lib/modules-load.d/tevrona-uinput.conf").find("\nuinput\n"), std::string::npos);
+}
+
 TEST_F(Installed, MenuCommandRunsFindsItsDataClicksAloudAndSavesOnSigterm)
 {
     const auto menuCommand =

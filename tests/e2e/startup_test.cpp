@@ -33,3 +33,13 @@ TEST_F(Scenario, LaunchCountdownStartsTrackingByItselfWithTheFollowerAtThePointe
         EXPECT_TRUE(desktop.screenshot(shot));
     }
 }
+
+// Users of Wayland desktops often export QT_QPA_PLATFORM=wayland for their other programs;
+// our windows need X all the same.
+TEST_F(Scenario, AToolkitPlatformSetForOtherProgramsStillGivesTheMainWindow)
+{
+    tevrona.writeConfig({});
+    tevrona.setEnv("QT_QPA_PLATFORM", "wayland");
+    launch(video("dwell.avi"));
+    EXPECT_TRUE(tevrona.process().running());
+}

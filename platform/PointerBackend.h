@@ -1,0 +1,28 @@
+#pragma once
+// Which pointer output a run uses: the session's own unless the command line names one
+// (--pointer x11|wlroots|uinput).
+
+#include <optional>
+#include <string>
+
+enum class PointerBackend { X11, Wlroots, Uinput };
+
+// What the session offers a pointer output.
+struct PointerSession {
+    bool wayland = false;                // a Wayland session: X reaches only Xwayland's own pointer
+    bool virtualPointerOffered = false;  // the compositor offers the wlroots virtual pointer
+    std::optional<std::string> uinputProblem = "not looked at";  // why /dev/uinput cannot be used
+};
+
+// The session as the environment, its compositor and /dev/uinput tell it.
+PointerSession currentPointerSession();
+
+// A backend, or the one sentence that says why none can work and how to fix it.
+struct PointerChoice {
+    std::optional<PointerBackend> backend;
+    std::string problem;
+};
+
+// requested: the value of --pointer, if given. On Wayland the virtual pointer comes first
+// (nothing to set up, nothing to consent to), then uinput.
+PointerChoice choosePointerBackend(const PointerSession& session, const std::optional<std::string>& requested);

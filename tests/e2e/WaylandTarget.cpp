@@ -1,0 +1,55 @@
+#include "WaylandTarget.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+using namespace std::chrono_literals;
+
+WaylandTarget::WaylandTarget(const Sway& sway)
+{
+    if (sway.user() && chown(dir.path().c_str(), *sway.user(), *sway.user()) != 0)
+        throw std::runtime_error("chown failed: " + dir.path().string());
+    const std::string log = (dir.path() / "events.log").string();
+    // A copy in its own folder: the build tree may be closed to the compositor's user.
+    const std::filesystem::path program = dir.path() / "e2e_wayland_target_client";
+    std::filesystem::copy_file(TEVRONA_E2E_WAYLAND_TARGET_CLIENT, program);
+    ProcessCommand command;
+    command.argv = {program.string(), "--log", log};
+    command.env = {{"WAYLAND_DISPLAY", sway.waylandDisplay()}, {"XDG_RUNTIME_DIR", sway.runtimeDir().string()}};
+    command.output = dir.path() / "output.log";
+    command.user = sway.user();
+    client = std::make_unique<ChildProcess>(command);
+    const auto ready = [&] {
+        std::ifstream in(log);
+        std::string first;
+        return std::getline(in, first) && first.starts_with("ready");
+    };
+    if (!eventually(ready, 10s))
+        throw std::runtime_error("the Wayland target window did not appear");
+}
+
+std::vector<WaylandPointerEvent> WaylandTarget::events() const
+{
+    std::vector<WaylandPointerEvent> result;
+    std::ifstream in(dir.path() / "events.log");
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        WaylandPointerEvent event;
+        fields >> event.kind;
+        long long nanoseconds = 0;
+        if (event.kind == "enter")
+            fields >> event.x >> event.y;
+        else if (event.kind == "motion" && fields >> event.x >> event.y >> nanoseconds)
+            event.at = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(nanoseconds));
+        else if (event.kind == "press" || event.kind == "release")
+            fields >> event.button;
+        else if (event.kind != "leave")
+            continue;
+        result.push_back(event);
+    }
+    return result;
+}

@@ -1,0 +1,71 @@
+// Which pointer output a session gets, and what a user is told when none can work.
+#include "PointerBackend.h"
+#include "UinputPointer.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ChoiceCase {
+    const char* name;
+    PointerSession session;
+    std::optional<std::string> requested;
+    std::optional<PointerBackend> backend;
+    const char* problemMentions;  // empty when a backend is chosen
+};
+
+void PrintTo(const ChoiceCase& c, std::ostream* out) { *out << c.name; }
+
+class PointerChoiceTest : public ::testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(PointerChoiceTest, ChoosesTheBackendOrSaysWhatIsMissing)
+{
+    const ChoiceCase& c = GetParam();
+    const PointerChoice choice = choosePointerBackend(c.session, c.requested);
+    EXPECT_EQ(choice.backend, c.backend);
+    if (c.backend)
+        EXPECT_EQ(choice.problem, "");
+    else
+        EXPECT_NE(choice.problem.find(c.problemMentions), std::string::npos) << choice.problem;
+}
+
+const std::string noUinput = UinputPointer::problemOfError(ENOENT);
+const PointerSession x11{false, false, noUinput};
+const PointerSession sway{true, true, noUinput};
+const PointerSession gnome{true, false, noUinput};
+const PointerSession gnomeWithUinput{true, false, std::nullopt};
+const PointerSession swayWithUinput{true, true, std::nullopt};
+
+INSTANTIATE_TEST_SUITE_P(
+    Sessions, PointerChoiceTest,
+    ::testing::Values(ChoiceCase{"X11", x11, {}, PointerBackend::X11, ""},
+                      ChoiceCase{"Wlroots", sway, {}, PointerBackend::Wlroots, ""},
+                      // The virtual pointer needs nothing set up: it goes first.
+                      ChoiceCase{"WlrootsBeforeUinput", swayWithUinput, {}, PointerBackend::Wlroots, ""},
+                      ChoiceCase{"UinputWhereNoVirtualPointer", gnomeWithUinput, {}, PointerBackend::Uinput, ""},
+                      // Every way out is named: the module, an X11 session.
+                      ChoiceCase{"WaylandWithNothing", gnome, {}, {}, "sudo modprobe uinput"},
+                      ChoiceCase{"WaylandWithNothingOffersX11", gnome, {}, {}, "X11 session"},
+                      ChoiceCase{"X11Requested", sway, "x11", PointerBackend::X11, ""},
+                      ChoiceCase{"WlrootsRequested", sway, "wlroots", PointerBackend::Wlroots, ""},
+                      ChoiceCase{"WlrootsRequestedNotOffered", gnome, "wlroots", {}, "zwlr_virtual_pointer_manager_v1"},
+                      ChoiceCase{"UinputRequested", swayWithUinput, "uinput", PointerBackend::Uinput, ""},
+                      ChoiceCase{"UinputRequestedOnX11", PointerSession{false, false, std::nullopt}, "uinput",
+                                 PointerBackend::Uinput, ""},
+                      ChoiceCase{"UinputRequestedMissing", sway, "uinput", {}, "modprobe uinput"},
+                      ChoiceCase{"Unknown", x11, "mir", {}, "\"mir\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What the user is told for each way /dev/uinput fails to open.
+TEST(UinputProblem, SaysWhatToDo)
+{
+    EXPECT_NE(UinputPointer::problemOfError(ENOENT).find("sudo modprobe uinput"), std::string::npos);
+    EXPECT_NE(UinputPointer::problemOfError(EACCES).find("udev rule"), std::string::npos);
+    EXPECT_NE(UinputPointer::problemOfError(EACCES).find("log out and in"), std::string::npos);
+    EXPECT_NE(UinputPointer::problemOfError(EBUSY).find(std::strerror(EBUSY)), std::string::npos);
+}
+
+}  // namespace
