@@ -1,33 +1,18 @@
 #include "CTevronaMFCApp.h"
 
 #include "CTevronaMFCDlg.h"
-#include "CameraSource.h"
 #include "DesktopPlatform.h"
 #include "FaceTracker.h"
+#include "InstanceLock.h"
 #include "MouseDialog.h"
 #include "SessionEnd.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QLockFile>
 
 #include <cstdio>
 #include <memory>
 
-namespace {
-// Two instances would both move the pointer, and the later exit would overwrite the other's
-// settings. The lock lives beside config.xml, which the running instance owns; a lock left by
-// a process that is gone (killed, crashed) is taken over.
-bool anotherInstanceRuns(QLockFile& lock, const std::string& configFolder)
-{
-    QDir().mkpath(QString::fromStdString(configFolder));
-    lock.setStaleLockTime(0);  // only a lock whose process is gone is stale, never an old one
-    // A folder we cannot write gives no lock, but no other instance either: the save will say so.
-    return !lock.tryLock(0) && lock.error() == QLockFile::LockFailedError;
-}
-}  // namespace
-
-int CTevronaMFCApp::run(int argc, char** argv)
+int CTevronaMFCApp::run(int argc, char** argv, const std::optional<std::string>& cameraSource)
 {
     // The pointer is moved and clicks are injected through X: our windows must be X windows
     // too, also where the session would give the toolkit Wayland.
@@ -36,9 +21,8 @@ int CTevronaMFCApp::run(int argc, char** argv)
     QApplication application(argc, argv);
     DesktopPlatform platform;
 
-    const std::string configFolder = platform.fileLocations().configFolder;
-    QLockFile instanceLock(QString::fromStdString(configFolder + "tevrona.lock"));
-    if (anotherInstanceRuns(instanceLock, configFolder)) {
+    const InstanceLock instanceLock(platform.fileLocations().configFolder);
+    if (!instanceLock.acquired()) {
         std::fprintf(stderr, "tevrona: Tevrona is already running.\n");
         platform.messageBox("Tevrona is already running.");
         platform.waitForMessageBoxes();
@@ -57,7 +41,7 @@ int CTevronaMFCApp::run(int argc, char** argv)
     mainWindow->mouseDialog = mouseDialog.get();
     mainWindow->faceTracker = faceTracker.get();
     mouseDialog->mainWindow = mainWindow->messageSink();
-    mainWindow->cameraSource = cameraArgument(argc, argv);
+    mainWindow->cameraSource = cameraSource;
 
     platform.messageOwner = mainWindow.get();
     platform.previewSink = [window = mainWindow.get()](const cv::Mat& bgr) { window->showPreviewFrame(bgr); };

@@ -4,21 +4,7 @@
 #include <cctype>
 #include <condition_variable>
 #include <mutex>
-#include <string_view>
 #include <thread>
-
-std::optional<std::string> cameraArgument(int argc, char** argv)
-{
-    constexpr std::string_view flag = "--camera";
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == flag && i + 1 < argc)
-            return std::string(argv[i + 1]);
-        if (arg.starts_with(flag) && arg.size() > flag.size() && arg[flag.size()] == '=')
-            return std::string(arg.substr(flag.size() + 1));
-    }
-    return std::nullopt;
-}
 
 bool openCameraSource(cv::VideoCapture& camera, const std::string& source)
 {

@@ -7,11 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
-
-// The value of "--camera SOURCE" or "--camera=SOURCE"; nothing when absent.
-std::optional<std::string> cameraArgument(int argc, char** argv);
 
 // Opens the named source; false when it could not be opened (the capture is released).
 bool openCameraSource(cv::VideoCapture& camera, const std::string& source);

@@ -1,4 +1,5 @@
 #include "CTevronaMFCApp.h"
+#include "CommandLine.h"
 #include "XDisplay.h"
 
 #include <X11/Xlib.h>
@@ -7,11 +8,20 @@
 
 int main(int argc, char** argv)
 {
+    const CommandLine line = parseCommandLine(argc, argv);
+    switch (line.action) {
+    case CommandLine::Action::Help: std::fputs(usageText().c_str(), stdout); return 0;
+    case CommandLine::Action::Version: std::puts("tevrona " TEVRONA_VERSION); return 0;
+    case CommandLine::Action::Refuse:
+        std::fprintf(stderr, "tevrona: %s\n%s", line.problem.c_str(), usageText().c_str());
+        return 2;
+    case CommandLine::Action::Run: break;
+    }
     XInitThreads();  // the cursor mover thread and the user-interface thread both talk to X
     // Without X the toolkit would abort with a long message about its plugins.
     if (const auto missing = missingXDisplay()) {
         std::fprintf(stderr, "tevrona: %s; Tevrona needs an X11 session.\n", missing->c_str());
         return 1;
     }
-    return CTevronaMFCApp::run(argc, argv);
+    return CTevronaMFCApp::run(argc, argv, line.cameraSource);
 }
