@@ -1,3 +1,4 @@
+#include "CameraFrame.h"
 #include "FaceTracker.h"
 #include "FrameGeometry.h"
 #include "Platform.h"
@@ -5,6 +6,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <exception>
+#include <string>
 
 namespace {
 constexpr int keyWaitMs = 20;
@@ -19,6 +21,12 @@ bool FaceTracker::processFrame()
     camera.read(colorFrame);
     if (colorFrame.empty()) {
         platform.messageBox("No captured frame");
+        return false;
+    }
+    if (!toEngineFrame(colorFrame)) {
+        platform.messageBox("The camera gives pictures Tevrona cannot read (" + std::to_string(colorFrame.channels())
+                            + " channels of " + cv::depthToString(colorFrame.depth())
+                            + "). Please choose another camera.");
         return false;
     }
     aiSmile = false;
