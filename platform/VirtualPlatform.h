@@ -17,6 +17,7 @@ public:
     ScreenPoint pointerPosition() override;
     void setPointerPosition(int x, int y) override;
     void sendMouseInput(const MouseInput& input) override;
+    bool canInjectInput() override;
     bool startMouseObserver(std::function<void(const MouseActivity&)> callback) override;
     void stopMouseObserver() override;
     void postToUiThread(std::function<void()> fn) override;
@@ -50,6 +51,7 @@ public:
     ScreenPoint pointer;
     std::vector<ScreenPoint> pointerMoves;
     std::vector<MouseInput> injected;
+    bool injectionAvailable = true;
     bool observerAvailable = true;
     std::function<void(const MouseActivity&)> observer;
     std::deque<std::function<void()>> posted;

@@ -13,6 +13,8 @@ public:
     X11Pointer();
     ~X11Pointer();
     bool connected() const { return display != nullptr; }
+    // Whether the server has XTEST, without which inject() is lost.
+    bool injects() const { return hasXTest; }
 
     ScreenSize rootSize();
     ScreenPoint position();
@@ -22,4 +24,5 @@ public:
 private:
     std::mutex lock;
     _XDisplay* display = nullptr;
+    bool hasXTest = false;
 };

@@ -13,7 +13,7 @@
 
 namespace {
 
-const std::string accessMessage = "Can't access registration";
+const std::string accessMessage = "Can't remove the autostart entry\n";
 
 struct AutostartTest : testing::Test {
     TempFolder configHome;
@@ -80,7 +80,8 @@ TEST_F(AutostartTest, TickingOverwritesAnOlderEntry)
 TEST_F(AutostartTest, ClearingWhenAbsentShowsMessage)
 {
     EXPECT_FALSE(OnAutostartClicked(false, platform));
-    EXPECT_EQ(platform.messages, std::vector<std::string>{accessMessage});
+    EXPECT_EQ(platform.messages,
+              std::vector<std::string>{accessMessage + autostartEntryPath() + ": No such file or directory"});
 }
 
 TEST_F(AutostartTest, EntriesOfAnotherFormAreNotRegistered)
