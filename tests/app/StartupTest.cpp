@@ -269,7 +269,8 @@ TEST_F(Startup, LandmarkModelLoadsBesideTheWindow)
     create();
     window->OnInitDialog();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !platform.messages.empty(); }, 10000));
-    EXPECT_EQ(platform.messages, std::vector<std::string> damaged("lbfmodel.yaml"));
+    EXPECT_EQ(platform.messages, std::vector<std::string>{"Please, add lbfmodel.yaml to " + folder.string()
+                                                          + "/\nThe file there is missing or damaged."});
     EXPECT_FALSE(tracker->facemarkLoaded);
 }
 
