@@ -5,30 +5,16 @@
 #include "CommandLine.h"
 #include "DesktopPlatform.h"
 #include "FaceTracker.h"
+#include "InstanceLock.h"
 #include "MouseDialog.h"
 #include "SessionEnd.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QLockFile>
 
 #include <cstdio>
 #include <memory>
 
-namespace {
-// Two instances would both move the pointer, and the later exit would overwrite the other's
-// settings. The lock lives beside config.xml, which the running instance owns; a lock left by
-// a process that is gone (killed, crashed) is taken over.
-bool anotherInstanceRuns(QLockFile& lock, const std::string& configFolder)
-{
-    QDir().mkpath(QString::fromStdString(configFolder));
-    lock.setStaleLockTime(0);  // only a lock whose process is gone is stale, never an old one
-    // A folder we cannot write gives no lock, but no other instance either: the save will say so.
-    return !lock.tryLock(0) && lock.error() == QLockFile::LockFailedError;
-}
-}  // namespace
-
-int CTevronaMFCApp::run(int argc, char** argv)
+int CTevronaMFCApp::run(int argc, char** argv, const CommandLine& line)
 {
     // Our windows are X windows, also on Wayland (on Xwayland): the follower must be placed
     // beside the pointer and kept above other windows, which a Wayland client cannot do. A
@@ -36,7 +22,7 @@ int CTevronaMFCApp::run(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication application(argc, argv);
     const PointerChoice pointerChoice =
-        choosePointerBackend(currentPointerSession(), optionValue(argc, argv, "--pointer"));
+        choosePointerBackend(currentPointerSession(), line.pointerBackend);
     DesktopPlatform platform(pointerChoice.backend.value_or(PointerBackend::X11));
     if (!pointerChoice.backend) {
         std::fprintf(stderr, "tevrona: %s\n", pointerChoice.problem.c_str());
@@ -45,9 +31,8 @@ int CTevronaMFCApp::run(int argc, char** argv)
         return 1;
     }
 
-    const std::string configFolder = platform.fileLocations().configFolder;
-    QLockFile instanceLock(QString::fromStdString(configFolder + "tevrona.lock"));
-    if (anotherInstanceRuns(instanceLock, configFolder)) {
+    const InstanceLock instanceLock(platform.fileLocations().configFolder);
+    if (!instanceLock.acquired()) {
         std::fprintf(stderr, "tevrona: Tevrona is already running.\n");
         platform.messageBox("Tevrona is already running.");
         platform.waitForMessageBoxes();
@@ -66,7 +51,7 @@ int CTevronaMFCApp::run(int argc, char** argv)
     mainWindow->mouseDialog = mouseDialog.get();
     mainWindow->faceTracker = faceTracker.get();
     mouseDialog->mainWindow = mainWindow->messageSink();
-    mainWindow->cameraSource = optionValue(argc, argv, "--camera");
+    mainWindow->cameraSource = line.cameraSource;
 
     platform.messageOwner = mainWindow.get();
     platform.previewSink = [window = mainWindow.get()](const cv::Mat& bgr) { window->showPreviewFrame(bgr); };

@@ -152,8 +152,9 @@ void CTevronaMFCDlg::OnKeyboard()
     }
     if (platform.launchProgram(QString::fromStdU16String(editKeyboard).toStdString()))
         return;
-    platform.messageBox("Can't open onscreen keyboard. Installation of Optikey Pro or Click2Speak is recommended.",
-                        [this] { platform.openUrl(UserGuide::address(files.dataFolder, "keyboard")); });
+    platform.messageBox(
+        "Can't open onscreen keyboard.\nInstallation of onboard is recommended: sudo apt-get install onboard",
+        [this] { platform.openUrl(UserGuide::address(files.dataFolder, "keyboard")); });
 }
 
 void CTevronaMFCDlg::OnWebPage() { platform.openUrl(UserGuide::address(files.dataFolder)); }

@@ -13,11 +13,17 @@
 
 namespace {
 constexpr const char* cameraBusyText = "The webcam is in use by another program. Close that program, then press Start";
+constexpr const char* cameraDeniedText =
+    "You may not use the webcam: your user is not in the group \"video\".\n"
+    "Add it with \"sudo adduser $USER video\", log out and in again, then press Start";
 // Long enough for a webcam to open and show its first picture.
 constexpr auto cameraOpenLimit = std::chrono::seconds(5);
 
 constexpr const char* mouseNotObservedText =
     "The mouse cannot be watched (no XInput 2.2): head tracking goes on, but using the mouse will not pause it";
+constexpr const char* noClicksText =
+    "Clicks cannot be made (no XTEST on this X server): the head moves the pointer, but dwelling and smiling "
+    "will not click";
 
 // Without the observer there is no pause when the user takes the mouse; head tracking goes on.
 void observeMouse(Platform& platform, std::function<void(const MouseActivity&)> callback)
@@ -45,7 +51,9 @@ void CTevronaMFCDlg::OnStartStop()
         if (!tracker.engineAlive)
             return;
         if (outcome != CameraOutcome::Opened) {
-            platform.messageBox(outcome == CameraOutcome::Busy ? cameraBusyText : "Please connect your webcam");
+            platform.messageBox(outcome == CameraOutcome::Busy     ? cameraBusyText
+                                : outcome == CameraOutcome::Denied ? cameraDeniedText
+                                                                   : "Please connect your webcam");
             return;
         }
     }
@@ -72,6 +80,8 @@ void CTevronaMFCDlg::OnStartStop()
     tracker.firstStartInit(messageSink());
     firstStartPending = false;
     startWorkers();
+    if (!platform.canInjectInput())
+        platform.messageBox(noClicksText);
     observeMouse(platform, [this](const MouseActivity& activity) { onMouseActivity(activity); });
     runTrackingLoop();
     platform.stopMouseObserver();
@@ -88,8 +98,14 @@ CTevronaMFCDlg::CameraOutcome CTevronaMFCDlg::openCamera()
     } else {
         // The first webcam that gives frames, in the order of their numbers.
         for (const VideoDevice& device : videoCaptureDevices()) {
-            if (device.busy) {
-                outcome = CameraOutcome::Busy;
+            // A webcam the user may not open says more than one that is busy.
+            if (device.access == VideoDevice::Access::Denied) {
+                outcome = CameraOutcome::Denied;
+                continue;
+            }
+            if (device.access == VideoDevice::Access::Busy) {
+                if (outcome != CameraOutcome::Denied)
+                    outcome = CameraOutcome::Busy;
                 continue;
             }
             const int index = device.index;

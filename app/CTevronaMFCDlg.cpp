@@ -60,6 +60,12 @@ constexpr ToolbarSlot toolbar[] = {
     {ToolbarButton::Exit, 393, &CTevronaMFCDlg::OnExit, "Exit", "Save the settings and end Tevrona"},
 };
 static_assert(std::size(toolbar) == LanguageTable::toolbarButtonCount);
+
+// The file may be there but unreadable, and installed it is not in the program's folder.
+std::string modelFileText(const std::string& folder, const std::string& name)
+{
+    return "Please, add " + name + " to " + folder + "\nThe file there is missing or damaged.";
+}
 }  // namespace
 
 CTevronaMFCDlg::CTevronaMFCDlg(Platform& platform)
@@ -222,12 +228,12 @@ void CTevronaMFCDlg::loadModels()
     tracker.faceCascadeLoaded =
         loadCascade(tracker.faceCascade, files.cascadeFolder + "haarcascade_frontalface_alt2.xml");
     if (!tracker.faceCascadeLoaded) {
-        platform.messageBox("Please, add haarcascade_frontalface_alt2.xml file to the programm folder");
+        platform.messageBox(modelFileText(files.cascadeFolder, "haarcascade_frontalface_alt2.xml"));
         return;
     }
     tracker.smileCascadeLoaded = loadCascade(tracker.smileCascade, files.cascadeFolder + "haarcascade_smile.xml");
     if (!tracker.smileCascadeLoaded) {
-        platform.messageBox("Please, add haarcascade_smile.xml file to the programm folder");
+        platform.messageBox(modelFileText(files.cascadeFolder, "haarcascade_smile.xml"));
         return;
     }
     // Parsing the landmark model takes most of a second: it runs beside the first paint, and
@@ -246,7 +252,7 @@ void CTevronaMFCDlg::finishLandmarkModelLoad()
     tracker.facemark = landmarkModelLoad.get();
     tracker.facemarkLoaded = !tracker.facemark.empty();
     if (!tracker.facemarkLoaded)
-        platform.messageBox("Please, add lbfmodel.yaml file to the programm folder");
+        platform.messageBox(modelFileText(files.dataFolder, "lbfmodel.yaml"));
 }
 
 void CTevronaMFCDlg::resizeClient(QSize client)

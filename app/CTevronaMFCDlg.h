@@ -142,7 +142,7 @@ private:
     void redraw(std::initializer_list<ToolbarButton> ids);
     void resizeClient(QSize client);
 
-    enum class CameraOutcome { Opened, Missing, Busy };
+    enum class CameraOutcome { Opened, Missing, Busy, Denied };
     CameraOutcome openCamera();
     // Runs the open on a thread of its own, within the time limit; true when it opened.
     bool openInBackground(std::function<bool(cv::VideoCapture&)> open);

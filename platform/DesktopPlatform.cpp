@@ -51,9 +51,14 @@ FileLocations DesktopPlatform::fileLocations() { return locateFiles(executablePa
 
 void DesktopPlatform::messageBox(const std::string& text, std::function<void()> afterClose)
 {
-    // End-to-end tests read the texts from outside the process: one line per box.
-    if (const char* log = std::getenv("TEVRONA_MESSAGE_LOG"))
-        std::ofstream(log, std::ios::app) << text << std::endl;
+    // End-to-end tests read the texts from outside the process: one line per box, with its
+    // line breaks written as "\n".
+    if (const char* log = std::getenv("TEVRONA_MESSAGE_LOG")) {
+        std::ofstream out(log, std::ios::app);
+        for (const char c : text)
+            out << (c == '\n' ? "\\n" : std::string(1, c));
+        out << std::endl;
+    }
     if (!interactive) {
         std::fprintf(stderr, "tevrona: %s\n", text.c_str());
         return;
@@ -107,6 +112,7 @@ ScreenSize DesktopPlatform::desktopSize() { return screen->rootSize(); }
 ScreenPoint DesktopPlatform::pointerPosition() { return pointer->position(); }
 void DesktopPlatform::setPointerPosition(int x, int y) { pointer->moveTo(x, y); }
 void DesktopPlatform::sendMouseInput(const MouseInput& input) { pointer->inject(input); }
+bool DesktopPlatform::canInjectInput() { return pointer->injects(); }
 
 bool DesktopPlatform::startMouseObserver(std::function<void(const MouseActivity&)> callback)
 {

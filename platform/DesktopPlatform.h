@@ -31,6 +31,7 @@ public:
     ScreenPoint pointerPosition() override;
     void setPointerPosition(int x, int y) override;
     void sendMouseInput(const MouseInput& input) override;
+    bool canInjectInput() override;
     bool startMouseObserver(std::function<void(const MouseActivity&)> callback) override;
     void stopMouseObserver() override;
     void postToUiThread(std::function<void()> fn) override;

@@ -90,6 +90,9 @@ public:
 
     // Injects one mouse event, seen by the desktop as the user's own input.
     virtual void sendMouseInput(const MouseInput& input) = 0;
+    // False when the desktop drops injected input (an X server without XTEST): the pointer
+    // still moves, but no click arrives.
+    virtual bool canInjectInput() = 0;
 
     // Global observation of mouse use. The callback runs on the user-interface thread.
     // Returns false when the desktop cannot observe the mouse.

@@ -40,7 +40,9 @@ std::vector<VideoDevice> videoCaptureDevices()
         const int fd = ::open(entry.path().c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {
             if (errno == EBUSY)
-                devices.push_back({index, true});
+                devices.push_back({index, VideoDevice::Access::Busy});
+            else if (errno == EACCES || errno == EPERM)
+                devices.push_back({index, VideoDevice::Access::Denied});
             continue;
         }
         v4l2_capability cap{};
@@ -48,7 +50,7 @@ std::vector<VideoDevice> videoCaptureDevices()
         ::close(fd);
         const std::uint32_t caps = (cap.capabilities & V4L2_CAP_DEVICE_CAPS) ? cap.device_caps : cap.capabilities;
         if (queried && (caps & V4L2_CAP_VIDEO_CAPTURE))
-            devices.push_back({index, false});
+            devices.push_back({index, VideoDevice::Access::Free});
     }
     std::sort(devices.begin(), devices.end(),
               [](const VideoDevice& a, const VideoDevice& b) { return a.index < b.index; });

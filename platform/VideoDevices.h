@@ -6,8 +6,13 @@
 #include <vector>
 
 struct VideoDevice {
-    int index = 0;      // N of /dev/videoN, the camera number OpenCV opens
-    bool busy = false;  // another program holds it: it would not open
+    enum class Access {
+        Free,
+        Busy,    // another program holds it: it would not open
+        Denied,  // the user may not open it (not in the group "video")
+    };
+    int index = 0;  // N of /dev/videoN, the camera number OpenCV opens
+    Access access = Access::Free;
 };
 
 // The /dev/videoN nodes that capture video, in rising N. Metadata and output nodes (a webcam

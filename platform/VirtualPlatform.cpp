@@ -39,6 +39,8 @@ void VirtualPlatform::setPointerPosition(int x, int y)
     pointerMoves.push_back(pointer);
 }
 
+bool VirtualPlatform::canInjectInput() { return injectionAvailable; }
+
 void VirtualPlatform::sendMouseInput(const MouseInput& input)
 {
     std::function<void(const MouseActivity&)> notify;

@@ -19,6 +19,7 @@ public:
     ScreenPoint pointerPosition() override;
     void setPointerPosition(int x, int y) override;
     void sendMouseInput(const MouseInput& input) override;
+    bool canInjectInput() override;
     bool startMouseObserver(std::function<void(const MouseActivity&)> callback) override;
     void stopMouseObserver() override;
     void postToUiThread(std::function<void()> fn) override;
@@ -55,6 +56,7 @@ public:
     std::optional<ScreenSize> pointerReach;
     std::vector<ScreenPoint> pointerMoves;
     std::vector<MouseInput> injected;
+    bool injectionAvailable = true;
     bool observerAvailable = true;
     std::function<void(const MouseActivity&)> observer;
     std::deque<std::function<void()>> posted;

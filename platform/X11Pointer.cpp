@@ -6,7 +6,11 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
-X11Pointer::X11Pointer() : display(openXDisplay()) {}
+X11Pointer::X11Pointer() : display(openXDisplay())
+{
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    hasXTest = display && XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor);
+}
 
 X11Pointer::~X11Pointer()
 {

@@ -14,6 +14,8 @@ public:
     X11Pointer();
     ~X11Pointer() override;
     bool connected() const { return display != nullptr; }
+    // Whether the server has XTEST, without which inject() is lost.
+    bool injects() const { return hasXTest; }
 
     ScreenSize rootSize();
     ScreenPoint position() override;
@@ -23,4 +25,5 @@ public:
 private:
     std::mutex lock;
     _XDisplay* display = nullptr;
+    bool hasXTest = false;
 };

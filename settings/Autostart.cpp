@@ -6,6 +6,8 @@
 #include "Platform.h"
 #include "Utf.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -199,7 +201,8 @@ bool OnAutostartClicked(bool ticked, Platform& platform)
         writeEntry(platform.executablePath());  // a failure is not reported
         return true;
     }
-    if (::unlink(autostartEntryPath().c_str()) != 0)
-        platform.messageBox("Can't access registration");
+    const std::string path = autostartEntryPath();
+    if (::unlink(path.c_str()) != 0)
+        platform.messageBox("Can't remove the autostart entry\n" + path + ": " + std::strerror(errno));
     return false;
 }

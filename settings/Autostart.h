@@ -16,8 +16,8 @@ std::string autostartEntryPath();
 bool IsAutostartRegistered();
 
 // The Advanced page's autostart box was clicked (ticked or cleared): writes or removes the
-// entry and returns the page's new autostart state. Writing fails silently; removing an
-// absent or inaccessible entry shows "Can't access registration".
+// entry and returns the page's new autostart state. Writing fails silently; an absent or
+// inaccessible entry that cannot be removed is named in a message with the reason.
 bool OnAutostartClicked(bool ticked, Platform& platform);
 
 // Exec= value for a program started without arguments (Desktop Entry quoting and string

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <thread>
 
 namespace {
@@ -86,7 +87,14 @@ std::chrono::milliseconds FaceTracker::detectorSleep(int faceFrames, bool faceFo
 void FaceTracker::runFaceDetector(const std::atomic<int>& faceFrames)
 {
     while (engineAlive) {
-        detectFaces();
+        // An error of the pass must not end the program: it shows on the preview instead,
+        // and the next pass tries again.
+        try {
+            detectFaces();
+        } catch (const std::exception& error) {
+            std::lock_guard guard(sharedLock);
+            statusText = error.what();
+        }
         // In slices, so that the exit does not wait out a long sleep.
         const auto wakeUp = std::chrono::steady_clock::now() + detectorSleep(faceFrames, faceFound);
         for (auto now = std::chrono::steady_clock::now(); engineAlive && now < wakeUp;

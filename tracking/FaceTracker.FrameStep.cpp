@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "CameraFrame.h"
 #include "FaceTracker.h"
 #include "FrameGeometry.h"
 #include "Platform.h"
@@ -6,6 +7,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <exception>
+#include <string>
 
 namespace {
 constexpr int keyWaitMs = 20;
@@ -20,6 +22,12 @@ bool FaceTracker::processFrame()
     camera.read(colorFrame);
     if (colorFrame.empty()) {
         platform.messageBox("No captured frame");
+        return false;
+    }
+    if (!toEngineFrame(colorFrame)) {
+        platform.messageBox("The camera gives pictures Tevrona cannot read (" + std::to_string(colorFrame.channels())
+                            + " channels of " + cv::depthToString(colorFrame.depth())
+                            + "). Please choose another camera.");
         return false;
     }
     aiSmile = false;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A desktop that cannot report mouse use (an X server without XInput 2.2): the user is told,
-// and the head still moves the pointer, only without the pause.
+// A desktop that cannot report mouse use (an X server without XInput 2.2) or drops injected
+// clicks (one without XTEST): the user is told at Start, and the head still moves the pointer.
 #include "MainWindowFixture.h"
 
 #include <sstream>
@@ -33,6 +33,19 @@ TEST_F(NoMouseObserver, StartSaysSoAndTheHeadStillMovesThePointer)
     EXPECT_EQ(platform.messages[1], "No captured frame");
     EXPECT_GE(platform.previewFrames, frameCount - 1);
     EXPECT_GT(tracker->pointerTarget.load().x, before.x + 20) << "the pointer target followed the head";
+
+    window->OnExit();
+    window->joinWorkers();
+}
+
+TEST_F(NoMouseObserver, WithoutInjectionStartSaysClicksCannotBeMade)
+{
+    platform.observerAvailable = true;
+    platform.injectionAvailable = false;
+    window->OnStartStop();
+    ASSERT_EQ(platform.messages.size(), 2u);
+    EXPECT_EQ(platform.messages[0].rfind("Clicks cannot be made (no XTEST", 0), 0u) << platform.messages[0];
+    EXPECT_EQ(platform.messages[1], "No captured frame");
 
     window->OnExit();
     window->joinWorkers();

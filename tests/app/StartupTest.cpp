@@ -186,36 +186,41 @@ TEST_F(Startup, ModelsLoadUntilTheFirstFailureWithExactlyOneMessage)
         std::vector<std::string> messages;
         std::array<bool, 3> loaded;
     };
+    // Named with the folder it is read from, which the user may not know.
+    const auto damaged = [&](const std::string& name) {
+        return std::vector<std::string>{"Please, add " + name + " to " + folder.string()
+                                        + "/\nThe file there is missing or damaged."};
+    };
     const ModelCase cases[] = {
         {"all present", [](const auto&) {}, {}, {true, true, true}},
         {"face cascade missing",
          [](const auto& f) { std::filesystem::remove(f / "haarcascade_frontalface_alt2.xml"); },
-         {"Please, add haarcascade_frontalface_alt2.xml file to the programm folder"},
+         damaged("haarcascade_frontalface_alt2.xml"),
          {false, false, false}},
         {"smile cascade missing",
          [](const auto& f) { std::filesystem::remove(f / "haarcascade_smile.xml"); },
-         {"Please, add haarcascade_smile.xml file to the programm folder"},
+         damaged("haarcascade_smile.xml"),
          {true, false, false}},
         {"landmark model missing",
          [](const auto& f) { std::filesystem::remove(f / "lbfmodel.yaml"); },
-         {"Please, add lbfmodel.yaml file to the programm folder"},
+         damaged("lbfmodel.yaml"),
          {true, true, false}},
         {"landmark model unreadable",
          [](const auto& f) { std::ofstream(f / "lbfmodel.yaml") << "\x01\x02 not a model"; },
-         {"Please, add lbfmodel.yaml file to the programm folder"},
+         damaged("lbfmodel.yaml"),
          {true, true, false}},
         // A damaged file counts as a missing one, and the window still opens.
         {"face cascade truncated",
          [](const auto& f) { std::filesystem::resize_file(f / "haarcascade_frontalface_alt2.xml", 4000); },
-         {"Please, add haarcascade_frontalface_alt2.xml file to the programm folder"},
+         damaged("haarcascade_frontalface_alt2.xml"),
          {false, false, false}},
         {"smile cascade empty",
          [](const auto& f) { std::ofstream(f / "haarcascade_smile.xml", std::ios::trunc); },
-         {"Please, add haarcascade_smile.xml file to the programm folder"},
+         damaged("haarcascade_smile.xml"),
          {true, false, false}},
         {"landmark model promising more stages",
          [](const auto& f) { std::ofstream(f / "lbfmodel.yaml") << editedStages(); },
-         {"Please, add lbfmodel.yaml file to the programm folder"},
+         damaged("lbfmodel.yaml"),
          {true, true, false}},
     };
     writeDefaultConfig();
@@ -265,7 +270,8 @@ TEST_F(Startup, LandmarkModelLoadsBesideTheWindow)
     create();
     window->OnInitDialog();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !platform.messages.empty(); }, 10000));
-    EXPECT_EQ(platform.messages, std::vector<std::string>{"Please, add lbfmodel.yaml file to the programm folder"});
+    EXPECT_EQ(platform.messages, std::vector<std::string>{"Please, add lbfmodel.yaml to " + folder.string()
+                                                          + "/\nThe file there is missing or damaged."});
     EXPECT_FALSE(tracker->facemarkLoaded);
 }
 

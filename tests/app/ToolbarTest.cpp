@@ -348,9 +348,8 @@ TEST_F(Toolbar, MissingKeyboardProgramShowsTheMessageThenTheGuidesKeyboardSectio
     window->editKeyboard = u"/nonexistent/keyboard";
     platform.launchSucceeds = false;
     click(ToolbarButton::Keyboard);
-    EXPECT_EQ(platform.messages,
-              std::vector<std::string>{
-                  "Can't open onscreen keyboard. Installation of Optikey Pro or Click2Speak is recommended."});
+    EXPECT_EQ(platform.messages, std::vector<std::string>{"Can't open onscreen keyboard.\nInstallation of onboard is "
+                                                          "recommended: sudo apt-get install onboard"});
     EXPECT_EQ(platform.openedUrls, std::vector<std::string>{"file://" + folder.string() + "/user-guide.html#keyboard"});
 }
 

@@ -25,15 +25,16 @@ struct PointerSample {
     Point at;
 };
 
-// The X server's screen, e.g. "2560x1600x24".
+// The X server's screen, e.g. "2560x1600x24", and more options of the server.
 struct ScreenGeometry {
     std::string text;
+    std::vector<std::string> serverOptions;
 };
 
 class Scenario : public ::testing::Test {
 protected:
     Scenario() = default;  // runs a copy of the built program folder
-    explicit Scenario(const ScreenGeometry& screen) : xvfb(screen.text) {}
+    explicit Scenario(const ScreenGeometry& screen) : xvfb(screen.text, screen.serverOptions) {}
     // Runs the tevrona installed under this root instead.
     explicit Scenario(const std::filesystem::path& installRoot) : tevrona(xvfb.display(), installRoot) {}
 

@@ -154,8 +154,11 @@ std::vector<std::string> Tevrona::messages() const
 {
     std::vector<std::string> lines;
     std::istringstream text(readFile(root.path() / "messages.log"));
-    for (std::string line; std::getline(text, line);)
+    for (std::string line; std::getline(text, line);) {
+        for (std::size_t at = line.find("\\n"); at != std::string::npos; at = line.find("\\n", at + 1))
+            line.replace(at, 2, "\n");
         lines.push_back(line);
+    }
     return lines;
 }
 

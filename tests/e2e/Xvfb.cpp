@@ -6,7 +6,7 @@
 
 #include <stdexcept>
 
-Xvfb::Xvfb(const std::string& screen)
+Xvfb::Xvfb(const std::string& screen, const std::vector<std::string>& options)
 {
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
@@ -16,6 +16,7 @@ Xvfb::Xvfb(const std::string& screen)
     ProcessCommand command;
     command.argv = {"/usr/bin/Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", screen, "-nolisten",
                     "tcp",           "-noreset"};
+    command.argv.insert(command.argv.end(), options.begin(), options.end());
     command.keepFd = pipeFds[1];
     server = std::make_unique<ChildProcess>(command);
     close(pipeFds[1]);

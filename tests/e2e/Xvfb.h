@@ -6,11 +6,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class Xvfb {
 public:
-    // width x height x depth, e.g. "1280x800x24".
-    explicit Xvfb(const std::string& screen = "1280x800x24");
+    // width x height x depth, e.g. "1280x800x24"; more server options, e.g. {"-extension", "XTEST"}.
+    explicit Xvfb(const std::string& screen = "1280x800x24", const std::vector<std::string>& options = {});
     const std::string& display() const { return name; }  // ":N"
     // Ends the server as the end of an X session does: every client's connection goes with it.
     void stop() { server->stop(); }

@@ -30,9 +30,31 @@ TEST_F(Scenario, MissingLandmarkModelIsReportedAndStartRefused)
     tevrona.removeFile("lbfmodel.yaml");
     tevrona.writeConfig({});
     launch(video("still.avi"), false);
-    EXPECT_EQ(tevrona.answerMessage(desktop, 15s), "Please, add lbfmodel.yaml file to the programm folder");
+    EXPECT_EQ(tevrona.answerMessage(desktop, 15s), "Please, add lbfmodel.yaml to " + tevrona.binFolder().string()
+                                                       + "/\nThe file there is missing or damaged.");
     // The countdown still runs out, and its Start refuses to track.
     EXPECT_EQ(tevrona.answerMessage(desktop, 20s), "Please add the required files to the folder");
     EXPECT_FALSE(desktop.follower());
+    EXPECT_TRUE(tevrona.process().running());
+}
+
+// An X server without XTEST drops every injected click: the first Start says so, and the
+// head still moves the pointer.
+class NoXTestScenario : public Scenario {
+protected:
+    NoXTestScenario() : Scenario(ScreenGeometry{"1280x800x24", {"-extension", "XTEST"}}) {}
+};
+
+TEST_F(NoXTestScenario, StartSaysClicksCannotBeMade)
+{
+    tevrona.writeConfig({});
+    launch(video("still.avi"));
+    ASSERT_TRUE(waitForTracking()) << "the countdown did not start tracking";
+    const auto said = [&] {
+        const auto shown = tevrona.messages();
+        return shown.size() == 1 && shown[0].starts_with("Clicks cannot be made (no XTEST");
+    };
+    EXPECT_TRUE(eventually(said, 5s)) << testing::PrintToString(tevrona.messages());
+    EXPECT_TRUE(desktop.waitForWindow("tevrona", 5s, "DIALOG"));
     EXPECT_TRUE(tevrona.process().running());
 }

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Nothing may lock a hands-free user out: boxes and dialogs opened during tracking stay
 // reachable by hand and by head, above the always-on-top main window; the window keeps its
-// whole toolbar under a window manager and at twice the pixel density.
+// whole toolbar under a window manager and at twice the pixel density; no lock file left
+// behind keeps Tevrona from starting.
 #include "Scenario.h"
+
+#include <csignal>
+#include <fstream>
 
 namespace {
 
@@ -184,4 +188,20 @@ TEST_F(ManagedScenario, AboutAndFileDialogOpenAboveTheMainWindowAndCloseByHand)
     EXPECT_TRUE(eventually([&] { return !desktop.window(files->title, "DIALOG"); }, 15s))
         << "Cancel did not close the file dialog";
     EXPECT_TRUE(tevrona.process().running());
+}
+
+// What a run killed, ended with its X server or of an earlier version leaves in the lock file,
+// or a live system's other machine writes there: Tevrona starts all the same, with no box.
+TEST_F(Scenario, LockFileLeftBehindDoesNotKeepTevronaFromStarting)
+{
+    const char* contents[] = {"", "\x01\xff garbage\n\n", "4242\ntevrona\nother-host\n0123456789abcdef\n"};
+    tevrona.writeConfig({});
+    for (const char* left : contents) {
+        std::ofstream(tevrona.configFolder() / "tevrona.lock") << left;
+        launch(video("still.avi"));
+        EXPECT_TRUE(tevrona.messages().empty()) << testing::PrintToString(tevrona.messages());
+        kill(tevrona.process().pid(), SIGTERM);
+        ASSERT_EQ(tevrona.process().waitExit(10s), 0);
+        ASSERT_TRUE(eventually([&] { return !desktop.window("Tevrona"); }, 5s));
+    }
 }

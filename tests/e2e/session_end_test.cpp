@@ -97,6 +97,23 @@ TEST_F(Scenario, ASecondInstanceSaysOneIsRunningAndLeavesTheSettingsAlone)
     EXPECT_EQ(tevrona.configValue("mouseClick"), 1);
 }
 
+// A settings folder where no lock file can be made (read-only) still keeps a second
+// instance from running beside the first.
+TEST_F(Scenario, ASecondInstanceOnAReadOnlySettingsFolderSaysOneIsRunning)
+{
+    tevrona.writeConfig({});
+    tevrona.makeConfigReadOnly();
+    launch(video("still.avi"));
+
+    Tevrona second(xvfb.display());
+    second.makeConfigReadOnly();  // the same user as the first
+    second.setEnv("XDG_CONFIG_HOME", (tevrona.configFolder().parent_path()).string());
+    second.start({"--camera", video("still.avi")});
+    EXPECT_EQ(second.answerMessage(desktop, 15s), "Tevrona is already running.");
+    EXPECT_EQ(second.process().waitExit(10s), 1);
+    EXPECT_TRUE(tevrona.process().running());
+}
+
 // Without X (no DISPLAY, a Wayland session without one, an X server that is not there):
 // one line that says what is missing and what Tevrona needs, and a plain failure status.
 TEST(NoXDisplay, OneLineSaysTevronaNeedsAnX11Session)

@@ -137,6 +137,19 @@ TEST_F(WebcamScenario, WebcamBusyInAnotherProgramIsToldAndNothingHangs)
     EXPECT_EQ(tevrona.process().waitExit(10s), 0);
 }
 
+// Not in the group "video": the webcam is there, and the box says what keeps it closed.
+TEST_F(WebcamScenario, WebcamTheUserMayNotOpenIsToldWithWhatToDo)
+{
+    tevrona.writeConfig({});
+    plug(0, "still.avi", "fault=denied");
+    launchWithWebcams();
+    clickToolbar("T");
+    const auto said = tevrona.answerMessage(desktop, 5s);
+    ASSERT_TRUE(said);
+    EXPECT_EQ(said->rfind("You may not use the webcam: your user is not in the group \"video\".", 0), 0u) << *said;
+    EXPECT_NE(said->find("sudo adduser $USER video"), std::string::npos) << *said;
+}
+
 TEST_F(WebcamScenario, FirstWebcamGivesNoPictureTheSecondIsUsed)
 {
     tevrona.writeConfig({});

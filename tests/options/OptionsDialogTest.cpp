@@ -254,7 +254,8 @@ TEST_F(OptionsDialogTest, AutostartBoxWritesAndRemovesTheEntry)
     EXPECT_TRUE(advanced().autostartBox->isChecked());
     std::filesystem::remove(autostartEntryPath());
     advanced().autostartBox->click();
-    EXPECT_EQ(o.platform.messages, std::vector<std::string>{"Can't access registration"});
+    EXPECT_EQ(o.platform.messages, std::vector<std::string>{"Can't remove the autostart entry\n" + autostartEntryPath()
+                                                            + ": No such file or directory"});
     EXPECT_FALSE(o.window.needAutostart);
     EXPECT_EQ(sent.back(), std::uintptr_t{id::autostart});
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-const std::string accessMessage = "Can't access registration";
+const std::string accessMessage = "Can't remove the autostart entry\n";
 
 struct AutostartTest : testing::Test {
     TempFolder configHome;
@@ -81,7 +81,8 @@ TEST_F(AutostartTest, TickingOverwritesAnOlderEntry)
 TEST_F(AutostartTest, ClearingWhenAbsentShowsMessage)
 {
     EXPECT_FALSE(OnAutostartClicked(false, platform));
-    EXPECT_EQ(platform.messages, std::vector<std::string>{accessMessage});
+    EXPECT_EQ(platform.messages,
+              std::vector<std::string>{accessMessage + autostartEntryPath() + ": No such file or directory"});
 }
 
 TEST_F(AutostartTest, EntriesOfAnotherFormAreNotRegistered)

@@ -57,7 +57,7 @@ int Engine::leftClicks() const
     return n;
 }
 
-FrameFolder::FrameFolder(const std::vector<cv::Mat>& frames)
+FrameFolder::FrameFolder(const std::vector<cv::Mat>& frames, const std::string& extension) : extension(extension)
 {
     static int serial = 0;
     folder = std::filesystem::temp_directory_path()
@@ -65,8 +65,9 @@ FrameFolder::FrameFolder(const std::vector<cv::Mat>& frames)
     std::filesystem::create_directories(folder);
     for (const cv::Mat& frame : frames) {
         char name[32];
-        std::snprintf(name, sizeof name, "%05d.bmp", count++);
-        cv::imwrite((folder / name).string(), frame);
+        std::snprintf(name, sizeof name, "%05d.", count++);
+        if (!cv::imwrite((folder / (name + extension)).string(), frame))
+            throw std::runtime_error("cannot write a frame as " + extension);
     }
 }
 
@@ -88,7 +89,7 @@ FrameFolder::~FrameFolder()
     std::filesystem::remove_all(folder, ignored);
 }
 
-std::string FrameFolder::pattern() const { return (folder / "%05d.bmp").string(); }
+std::string FrameFolder::pattern() const { return (folder / ("%05d." + extension)).string(); }
 
 ScriptedRun::ScriptedRun(Engine& engine, double fps, int faceFrames)
     : engine(engine), framePeriod(1.0 / fps), faceFrames(faceFrames)

@@ -28,11 +28,11 @@ struct Engine {
     int leftClicks() const;
 };
 
-// Frames written as a numbered (uncompressed) image sequence in a temporary folder, removed
-// at the end.
+// Frames written as a numbered image sequence (uncompressed unless another file type is named)
+// in a temporary folder, removed at the end.
 class FrameFolder {
 public:
-    explicit FrameFolder(const std::vector<cv::Mat>& frames);
+    explicit FrameFolder(const std::vector<cv::Mat>& frames, const std::string& extension = "bmp");
     explicit FrameFolder(const facesim::Simulator& simulator);
     ~FrameFolder();
     FrameFolder(const FrameFolder&) = delete;
@@ -43,6 +43,7 @@ public:
 
 private:
     std::filesystem::path folder;
+    std::string extension;
 };
 
 // Plays a tracking run the way the three threads share it, but in one thread and in a fixed

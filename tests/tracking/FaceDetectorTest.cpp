@@ -217,4 +217,24 @@ TEST(FaceDetector, ThreadInALongSleepEndsWithTheEngine)
     EXPECT_EQ(engine.tracker.statusText, engine.tracker.faceNotDetectedText);
 }
 
+// A pass that throws (here: no cascade to search with) must not end the program: the thread
+// shows the error and keeps passing until the engine ends.
+TEST(FaceDetector, ThreadOutlivesAFailingPass)
+{
+    Engine engine;
+    engine.tracker.faceCascade = cv::CascadeClassifier();
+    engine.tracker.grayFrame = emptyScene();
+    const std::atomic<int> faceFrames{1};
+    std::thread detector([&] { engine.tracker.runFaceDetector(faceFrames); });
+    const auto errorShown = [&] {
+        std::lock_guard guard(engine.tracker.sharedLock);
+        return !engine.tracker.statusText.empty();
+    };
+    const bool shown = waitUntil(errorShown);
+    engine.tracker.engineAlive = false;
+    detector.join();
+    ASSERT_TRUE(shown) << "no error within 10 s";
+    EXPECT_NE(engine.tracker.statusText.find("empty"), std::string::npos) << engine.tracker.statusText;
+}
+
 }  // namespace

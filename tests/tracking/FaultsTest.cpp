@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The engine when its camera misbehaves: a source reopened with another frame size, and a
-// frame step that fails on every frame.
+// The engine when its camera misbehaves: a source reopened with another frame size, a frame
+// step that fails on every frame, pictures that are not 8-bit colour.
 
+#include "CameraFrame.h"
 #include "EngineFixture.h"
+
+#include <opencv2/imgproc.hpp>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +89,76 @@ TEST(CameraFaults, FrameStepErrorOnEveryFrameForAMinute)
     EXPECT_TRUE(engine.platform.posted.empty());
     EXPECT_TRUE(engine.platform.injected.empty()) << "no click from a failing step";
     EXPECT_LE(engine.tracker.corners.size(), static_cast<std::size_t>(engine.tracker.maxCorners));
+}
+
+// Image sequences of any picture kind a file can hold: the face is found and followed as in
+// the 8-bit colour frames the simulator renders.
+TEST(CameraFaults, FramesOfEveryPictureKindAreTracked)
+{
+    struct Case {
+        const char* name;
+        const char* extension;
+        std::function<cv::Mat(const cv::Mat&)> convert;
+    } cases[] = {
+        {"float HDR", "hdr",
+         [](const cv::Mat& bgr) {
+             cv::Mat f;
+             bgr.convertTo(f, CV_32FC3, 1 / 255.0);
+             return f;
+         }},
+        {"16-bit PNG", "png",
+         [](const cv::Mat& bgr) {
+             cv::Mat w;
+             bgr.convertTo(w, CV_16UC3, 257);
+             return w;
+         }},
+        {"grey PNG", "png",
+         [](const cv::Mat& bgr) {
+             cv::Mat g;
+             cv::cvtColor(bgr, g, cv::COLOR_BGR2GRAY);
+             return g;
+         }},
+        {"16-bit grey PNG", "png",
+         [](const cv::Mat& bgr) {
+             cv::Mat g;
+             cv::cvtColor(bgr, g, cv::COLOR_BGR2GRAY);
+             g.convertTo(g, CV_16U, 257);
+             return g;
+         }},
+        {"PNG with alpha", "png",
+         [](const cv::Mat& bgr) {
+             cv::Mat a;
+             cv::cvtColor(bgr, a, cv::COLOR_BGR2BGRA);
+             return a;
+         }},
+    };
+    const facesim::Simulator face(0, script("width 220\n0 0 0 1 0 0 1\n1 0 0 1 0 0 1\n2 80 0 1 0 0 1\n3 80 0 1 0 0 1"),
+                                  {640, 480}, 30.0);
+    for (const Case& c : cases) {
+        std::vector<cv::Mat> frames;
+        for (int i = 0; i < face.frameCount(); ++i)
+            frames.push_back(c.convert(face.frame(i).image));
+        const FrameFolder folder(frames, c.extension);
+        Engine engine;
+        engine.start(folder.pattern());
+        ScriptedRun run(engine);
+        const int xBefore = engine.platform.pointerPosition().x;
+        EXPECT_EQ(run.run(folder.count), folder.count) << c.name << ": the loop goes on";
+        EXPECT_TRUE(engine.tracker.faceFound) << c.name;
+        EXPECT_EQ(engine.tracker.errorText, "") << c.name;
+        EXPECT_EQ(engine.tracker.colorFrame.type(), CV_8UC3) << c.name;
+        EXPECT_TRUE(engine.platform.messages.empty()) << c.name;
+        EXPECT_GT(engine.platform.pointerPosition().x, xBefore + 100) << c.name << ": the pointer follows the head";
+    }
+}
+
+// Kinds no camera gives as a picture are refused, not guessed at.
+TEST(CameraFaults, FramesOfNoPictureKindAreRefused)
+{
+    for (const int type : {CV_8UC2, CV_8SC3, CV_16SC1, CV_32SC3, CV_16FC3}) {
+        cv::Mat frame(4, 4, type, cv::Scalar::all(1));
+        EXPECT_FALSE(toEngineFrame(frame)) << cv::typeToString(type);
+    }
 }
 
 }  // namespace

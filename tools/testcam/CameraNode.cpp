@@ -49,6 +49,7 @@ CameraNode setUp(int index)
             node.fps = std::atof(value.c_str());
         else if (key == "fault")
             node.fault = value == "busy"       ? NodeFault::Busy
+                         : value == "denied"   ? NodeFault::Denied
                          : value == "noframes" ? NodeFault::NoFrames
                          : value == "metadata" ? NodeFault::Metadata
                                                : NodeFault::None;

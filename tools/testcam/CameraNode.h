@@ -3,7 +3,7 @@
 // The test camera's device nodes, /dev/video0 ... /dev/video63, as the environment sets them up:
 //   TESTCAM_VIDEO<N>=FILE             node N plays this video
 //   TESTCAM_VIDEO<N>_OPTIONS=LIST     comma-separated: formats=YUYV+MJPG (offered, in this order),
-//                                     fps=30 (default: the video's), fault=busy|noframes|metadata
+//                                     fps=30 (default: the video's), fault=busy|denied|noframes|metadata
 //   TESTCAM_CONTROL=FILE              lines "unplug N": node N is gone while the line is there
 //   TESTCAM_LOG=FILE                  one line per delivered frame and per request not served
 //   TESTCAM_TRACE=1                   and one per request, with its result
@@ -17,6 +17,7 @@
 enum class NodeFault {
     None,
     Busy,      // open fails with EBUSY: another program holds the camera
+    Denied,    // open fails with EACCES: the user is not in the group "video"
     NoFrames,  // streams, but no frame ever comes
     Metadata,  // a metadata node beside a camera: not capture-capable
 };

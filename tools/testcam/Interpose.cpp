@@ -53,6 +53,8 @@ int openCamera(const CameraNode& node, int flags)
         return fail(ENOENT);
     if (node.fault == NodeFault::Busy)
         return fail(EBUSY);
+    if (node.fault == NodeFault::Denied)
+        return fail(EACCES);
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0)
         return -1;
