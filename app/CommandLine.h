@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the command line asks for. Read before anything else, so that --help and --version
 // answer without an X display, and a mistyped option does not start the whole program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One Tevrona per settings folder: two would both move the pointer, double every click, and
 // the later exit would overwrite the other's settings.

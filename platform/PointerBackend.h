@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which pointer output a run uses: the session's own unless the command line names one
 // (--pointer x11|wlroots|uinput).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the pointer moves and the injected clicks go: the X server, or on Wayland one of the
 // ways a compositor lets a client drive its pointer. DesktopPlatform picks one at start-up.

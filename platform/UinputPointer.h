@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A virtual pointer of the kernel's (/dev/uinput), seen by any compositor and by X as a
 // mouse: absolute axes spanning the desktop, so the desktop's pointer acceleration never

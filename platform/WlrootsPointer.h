@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pointer of a wlroots compositor (sway, labwc, Hyprland, river, niri), driven through its
 // virtual pointer protocol. Moves are absolute, so the desktop's pointer acceleration never

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Frames as the engine works on them: 8 bits per channel, blue-green-red. Sources give other
 // kinds too: grey or with alpha, 16-bit or floating point (an image sequence of PNG, TIFF or

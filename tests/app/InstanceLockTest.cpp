@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One Tevrona per settings folder, and nothing left behind keeps the next one from starting.
 #include "InstanceLock.h"
 

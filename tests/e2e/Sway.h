@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A headless sway of the suite's own, with Xwayland for our X windows. sway refuses to run
 // as root: under root it runs as nobody, in a folder it owns.

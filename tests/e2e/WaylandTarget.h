@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Our own native Wayland client (wayland_target_client.cpp): one window that tells what
 // pointer events reached it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line: --help and --version answer and end without an X display; anything else
 // but --camera SOURCE and --pointer NAME is refused with the usage on stderr, and nothing starts.
 #include "Scenario.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program on /dev/uinput, through its stand-in (tools/testuinput): what reaches the
 // kernel as the head moves and dwells, and what a user is told when no way can work.
 #include "Scenario.h"

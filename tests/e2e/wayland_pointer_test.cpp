@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tevrona on a Wayland desktop: headless sway, Tevrona's windows on its Xwayland, the pointer
 // moved through the compositor's virtual pointer into a native Wayland window of ours.
 #include "Scenario.h"

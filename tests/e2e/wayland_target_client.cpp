@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A plain Wayland client for the end-to-end suite: one window, "target", that writes every
 // pointer event it receives, one line each, to a log file:
 //   ready WIDTH HEIGHT        (the window is on screen at this size)

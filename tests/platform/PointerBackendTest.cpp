@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which pointer output a session gets, and what a user is told when none can work.
 #include "PointerBackend.h"
 #include "UinputPointer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in for the kernel's /dev/uinput, loaded with LD_PRELOAD, for machines without the
 // uinput module. With TEVRONA_TEST_UINPUT naming a log file, opening /dev/uinput opens that
 // file instead, and every ioctl and event written on it is checked as the kernel checks it
