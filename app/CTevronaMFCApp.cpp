@@ -21,8 +21,7 @@ int CTevronaMFCApp::run(int argc, char** argv, const CommandLine& line)
     // QT_QPA_PLATFORM=wayland exported for other programs must not take that away.
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication application(argc, argv);
-    const PointerChoice pointerChoice =
-        choosePointerBackend(currentPointerSession(), line.pointerBackend);
+    const PointerChoice pointerChoice = choosePointerBackend(currentPointerSession(), line.pointerBackend);
     DesktopPlatform platform(pointerChoice.backend.value_or(PointerBackend::X11));
     if (!pointerChoice.backend) {
         std::fprintf(stderr, "tevrona: %s\n", pointerChoice.problem.c_str());

@@ -28,7 +28,8 @@ CommandLine parseCommandLine(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const auto option = std::find_if(std::begin(valueOptions), std::end(valueOptions), [arg](const ValueOption& o) {
-            return arg == o.flag || (arg.starts_with(o.flag) && arg.size() > o.flag.size() && arg[o.flag.size()] == '=');
+            return arg == o.flag
+                   || (arg.starts_with(o.flag) && arg.size() > o.flag.size() && arg[o.flag.size()] == '=');
         });
         if (arg == "--help" || arg == "-h") {
             line.action = CommandLine::Action::Help;

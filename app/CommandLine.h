@@ -9,9 +9,9 @@
 struct CommandLine {
     enum class Action { Run, Help, Version, Refuse };
     Action action = Action::Run;
-    std::optional<std::string> cameraSource;  // --camera SOURCE; the webcam sweep when absent
+    std::optional<std::string> cameraSource;    // --camera SOURCE; the webcam sweep when absent
     std::optional<std::string> pointerBackend;  // --pointer NAME; the session's own when absent
-    std::string problem;                      // why the line is refused
+    std::string problem;                        // why the line is refused
 };
 
 CommandLine parseCommandLine(int argc, char** argv);

@@ -9,7 +9,7 @@
 #include <optional>
 
 struct OptionsPlacement {
-    QPoint options;              // the options window's frame
+    QPoint options;                // the options window's frame
     std::optional<QPoint> main{};  // the main window's frame, when it has to move up to make room
 };
 

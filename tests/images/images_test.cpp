@@ -72,6 +72,8 @@ TEST_P(ImageResource, LoadsAndDrawsOnTransparentGround)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllImages, ImageResource, testing::ValuesIn(kImages),
-                         [](const testing::TestParamInfo<ImageCase>& testCase) { return std::string(testCase.param.name); });
+                         [](const testing::TestParamInfo<ImageCase>& testCase) {
+                             return std::string(testCase.param.name);
+                         });
 
 }  // namespace
