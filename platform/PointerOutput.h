@@ -24,6 +24,9 @@ public:
     virtual ScreenPoint position() = 0;
     virtual void moveTo(int x, int y) = 0;
     virtual void inject(const MouseInput& input) = 0;
+    // Whether injected button changes reach the desktop. The Wayland outputs exist only once
+    // their device does, so only X11 (an X server without XTEST) can say no.
+    virtual bool injects() const { return true; }
 };
 
 // A Wayland client cannot read the global pointer: its position is the one we last set,

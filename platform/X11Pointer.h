@@ -15,7 +15,7 @@ public:
     ~X11Pointer() override;
     bool connected() const { return display != nullptr; }
     // Whether the server has XTEST, without which inject() is lost.
-    bool injects() const { return hasXTest; }
+    bool injects() const override { return hasXTest; }
 
     ScreenSize rootSize();
     ScreenPoint position() override;
