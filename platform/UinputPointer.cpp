@@ -23,7 +23,7 @@ bool setUp(int device, ScreenSize extent)
               && ioctl(device, UI_SET_EVBIT, EV_SYN) == 0;
     for (int button : {BTN_LEFT, BTN_RIGHT, BTN_MIDDLE})
         ok = ok && ioctl(device, UI_SET_KEYBIT, button) == 0;
-    for (const auto [axis, size] : {std::pair{ABS_X, extent.width}, std::pair{ABS_Y, extent.height}}) {
+    for (const auto& [axis, size] : {std::pair{ABS_X, extent.width}, std::pair{ABS_Y, extent.height}}) {
         uinput_abs_setup abs{};
         abs.code = static_cast<__u16>(axis);
         abs.absinfo.minimum = 0;

@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(Contents, LeftLockFile,
                                            LeftFile{"OfAnotherMachine",
                                                     "4242\ntevrona\nother-host\n0123456789abcdef0123456789abcdef\n"},
                                            LeftFile{"OfAProcessThatIsGone", "2147483646\n"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // No file can be made beside config.xml (here: its folder's parent is a file): still only one.
 TEST(InstanceLock, HoldsWhereNoLockFileCanBeMade)

@@ -80,6 +80,7 @@ const wl_pointer_listener pointerListener = {
     [](void*, wl_pointer*, uint32_t) {},
     [](void*, wl_pointer*, uint32_t, uint32_t) {},
     [](void*, wl_pointer*, uint32_t, int32_t) {},
+    [](void*, wl_pointer*, uint32_t, int32_t) {},
 };
 
 const wl_seat_listener seatListener = {
@@ -120,6 +121,8 @@ const xdg_toplevel_listener toplevelListener = {
             client.width = width, client.height = height;
     },
     [](void* data, xdg_toplevel*) { static_cast<Client*>(data)->closed = true; },
+    [](void*, xdg_toplevel*, int32_t, int32_t) {},
+    [](void*, xdg_toplevel*, wl_array*) {},
 };
 
 void announceGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t)

@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  PointerBackend::Uinput, ""},
                       ChoiceCase{"UinputRequestedMissing", sway, "uinput", {}, "modprobe uinput"},
                       ChoiceCase{"Unknown", x11, "mir", {}, "\"mir\""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // What the user is told for each way /dev/uinput fails to open.
 TEST(UinputProblem, SaysWhatToDo)

@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 },
                                 {event(EV_KEY, BTN_RIGHT, 1), sync, event(EV_KEY, BTN_RIGHT, 0), sync},
                                 {640, 400}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 struct FaultCase {
     const char* name;
@@ -160,7 +160,7 @@ TEST_P(UinputFaults, AnUnusableDeviceIsToldWithWhatToDo)
 INSTANTIATE_TEST_SUITE_P(Faults, UinputFaults,
                          ::testing::Values(FaultCase{"NoModule", "missing", "sudo modprobe uinput"},
                                            FaultCase{"NoAccess", "denied", "udev rule"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(UinputTest, AUsableDeviceHasNoProblem) { EXPECT_EQ(UinputPointer::accessProblem(), std::nullopt); }
 
