@@ -28,7 +28,7 @@ struct PointerSample {
 // The X server's screen, e.g. "2560x1600x24", and more options of the server.
 struct ScreenGeometry {
     std::string text;
-    std::vector<std::string> serverOptions;
+    std::vector<std::string> serverOptions{};
 };
 
 class Scenario : public ::testing::Test {
