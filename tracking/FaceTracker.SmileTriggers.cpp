@@ -128,23 +128,23 @@ void FaceTracker::dispatchTriggers()
 {
     if (mouseDialog == nullptr)
         return;
-    // Time in which no frame was handed over (the machine stood still, the camera sent
-    // nothing) shows neither a head held still nor a smile: the timing starts over.
+    // Time in which no frame measured the head (the machine stood still, the camera sent
+    // nothing, the points could not be rebuilt) shows neither a head held still nor a smile:
+    // the timing starts over.
     const std::int64_t now = platform.ticks();
     if (now - lastDispatchTicks > longestDispatchGapTicks)
         mouseDialog->restartTriggerTimers();
-    lastDispatchTicks = now;
 
     // Nobody in front of the camera: a still scene is not a user dwelling.
     if (!faceInView()) {
         mouseDialog->onFaceAbsent();
         return;
     }
-    // No point measured the head in this frame: it was neither held still nor moved.
-    if (contributingCount == 0) {
-        mouseDialog->restartTriggerTimers();
+    // No point measured the head in this frame (its points are being rebuilt): it counts neither
+    // way. A frame or two of it is bridged, so a rebuild does not cost the user their dwell.
+    if (contributingCount == 0)
         return;
-    }
+    lastDispatchTicks = now;
     if (detectDwellFlag) {
         float faceWidth;
         {

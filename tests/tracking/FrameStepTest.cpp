@@ -209,12 +209,14 @@ TEST(DwellDispatch, CountsOnlyWithAFaceInViewAndAPointThatMeasured)
         const char* name;
         int passesWithoutFace, contributing;
         bool counts;
-        ProgressState look;
+        ProgressState lookAtOnce, lookLater;
     };
-    for (const Case& c : {Case{"face and points", 0, 12, true, ProgressState::Idle},
-                          Case{"face missed by two passes", 2, 12, true, ProgressState::Idle},
-                          Case{"face gone", 3, 12, false, ProgressState::NoFace},
-                          Case{"no point contributed", 0, 0, false, ProgressState::Idle}}) {
+    using enum ProgressState;
+    for (const Case& c : {Case{"face and points", 0, 12, true, SingleArmed, SingleArmed},
+                          Case{"face missed by two passes", 2, 12, true, SingleArmed, SingleArmed},
+                          Case{"face gone", 3, 12, false, NoFace, NoFace},
+                          // A frame of a rebuild is bridged; seconds without a measurement are not.
+                          Case{"no point contributed", 0, 0, false, SingleArmed, Idle}}) {
         SCOPED_TRACE(c.name);
         Engine engine;
         armDwell(engine);
@@ -234,12 +236,12 @@ TEST(DwellDispatch, CountsOnlyWithAFaceInViewAndAPointThatMeasured)
         engine.tracker.passesWithoutFace = c.passesWithoutFace;
         engine.tracker.contributingCount = c.contributing;
         dispatchUntil(2720);
-        EXPECT_EQ(engine.mouseDialog.progressState, static_cast<int>(c.counts ? ProgressState::SingleArmed : c.look));
+        EXPECT_EQ(engine.mouseDialog.progressState, static_cast<int>(c.lookAtOnce));
         dispatchUntil(10'000);
         EXPECT_EQ(engine.leftClicks(), c.counts ? 3 : 0);
         if (c.counts)
             continue;
-        EXPECT_EQ(engine.mouseDialog.progressState, static_cast<int>(c.look));
+        EXPECT_EQ(engine.mouseDialog.progressState, static_cast<int>(c.lookLater));
         engine.tracker.passesWithoutFace = 0;
         engine.tracker.contributingCount = 12;
         dispatchUntil(12'800);
