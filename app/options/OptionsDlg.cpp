@@ -130,6 +130,11 @@ OptionsDlg::OptionsDlg(MessageSink mainWindow, MouseDialog& mouseDialog, Platfor
     connect(applyButton, &QPushButton::clicked, this, [this] { OnApply(); });
     connect(cancelButton, &QPushButton::clicked, this, &OptionsDlg::reject);
     captionWatch = new CaptionPointerWatch(this, mouseDialog.overOptionsCaption);
+    // The style sheet's sizes and spacings count from here on, so the window is placed at its
+    // real size before it is first shown.
+    ensurePolished();
+    for (QLayout* pageLayout : findChildren<QLayout*>())
+        pageLayout->invalidate();
 }
 
 void OptionsDlg::applyLanguageTexts(const std::array<std::string, LanguageTable::textCount>& texts)

@@ -375,6 +375,17 @@ TEST_F(OptionsDialogTest, EveryTargetIsLargeEnoughForHeadPointing)
     }
 }
 
+// The main window places the options window before it is first shown: its sizes must
+// already be those it will have on screen.
+TEST_F(OptionsDialogTest, SizesAreKnownBeforeTheWindowIsFirstShown)
+{
+    bridge->refreshOptionPages();
+    const QSize whole = dialog->sizeHint(), smallest = dialog->minimumSizeHint();
+    dialog->show();
+    EXPECT_EQ(dialog->sizeHint(), whole);
+    EXPECT_EQ(dialog->minimumSizeHint(), smallest);
+}
+
 // A slider is stepped by a click on its - or + beside it, each a change like any other.
 TEST_F(OptionsDialogTest, StepButtonsMoveTheirSliderOnePosition)
 {
