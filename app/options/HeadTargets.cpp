@@ -24,7 +24,6 @@ QSlider::handle:horizontal { width: %6px; margin: -%7px 0; border: 2px solid pal
                              background: palette(button); }
 QScrollBar:vertical { width: %1px; }
 QScrollBar:horizontal { height: %1px; }
-QAbstractItemView::item { min-height: %1px; }
 )")
         .arg(headTarget)
         .arg(headTarget * 3 / 4)

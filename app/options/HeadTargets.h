@@ -12,8 +12,8 @@ class QAbstractItemView;
 
 inline constexpr int headTarget = 44;
 
-// For a window: large buttons, check boxes, slider handles, tabs, scroll bars and list rows
-// in it and in the dialogs it owns.
+// For a window: large buttons, check boxes, slider handles, tabs and scroll bars in it and
+// in the dialogs it owns (list rows take TallRowDelegate).
 QString headTargetStyleSheet();
 
 // A check box that toggles wherever its row is clicked, not only on its box or its text.
