@@ -41,7 +41,9 @@ DesktopPlatform::DesktopPlatform(PointerBackend backend)
 
 DesktopPlatform::~DesktopPlatform() = default;
 
-std::string DesktopPlatform::executablePath()
+std::string DesktopPlatform::executablePath() { return ownExecutablePath(); }
+
+std::string DesktopPlatform::ownExecutablePath()
 {
     std::error_code error;
     return std::filesystem::read_symlink("/proc/self/exe", error).string();

@@ -25,6 +25,7 @@ public:
 
     FileLocations fileLocations() override;
     std::string executablePath() override;
+    static std::string ownExecutablePath();  // before a platform exists
     void messageBox(const std::string& text, std::function<void()> afterClose = {}) override;
     std::int64_t ticks() override;
     ScreenSize desktopSize() override;
