@@ -35,6 +35,7 @@ public:
     bool canInjectInput() override;
     bool startMouseObserver(std::function<void(const MouseActivity&)> callback) override;
     void stopMouseObserver() override;
+    bool canWatchMouse() override;
     void postToUiThread(std::function<void()> fn) override;
     void dispatchEventsFor(int ms) override;
     void showPreviewFrame(const cv::Mat& bgr) override;

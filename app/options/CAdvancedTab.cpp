@@ -4,6 +4,7 @@
 #include "AboutDialog.h"
 #include "Autostart.h"
 #include "PageLayout.h"
+#include "Platform.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,6 +39,8 @@ CAdvancedTab::CAdvancedTab(const MessageSink& mainWindow, Platform& platform, QW
       autostartBox(settingCheckBox(OptionId::autostart)), multithreadingBox(settingCheckBox(OptionId::multithreading)),
       soundBox(settingCheckBox(OptionId::sound)), languageLabel(plainLabel(OptionId::languageLabel, "Language:", this)),
       languageList(control(OptionId::language, new QComboBox(this))),
+      pauseUnavailableLabel(plainLabel(
+          OptionId::pauseUnavailable, "Not available on Wayland: Tevrona cannot see your physical mouse there.", this)),
       faceHeading(headingLabel(OptionId::faceHeading, "Face recognition", this)),
       keyboardLabel(plainLabel(OptionId::keyboardLabel, "Path to onscreen application", this)),
       browseButton(control(OptionId::browse, new QPushButton("...", this))),
@@ -64,6 +67,13 @@ CAdvancedTab::CAdvancedTab(const MessageSink& mainWindow, Platform& platform, QW
     page->addLayout(boxes);
     for (int id : upper)
         addSliderRow(page, slider(id));
+    page->insertWidget(page->indexOf(slider(id::pause).slider) + 1, pauseUnavailableLabel);
+    // Where the desktop never shows Tevrona the user's own mouse, the pause could do nothing.
+    const bool pauseOffered = platform.canWatchMouse();
+    slider(id::pause).label->setEnabled(pauseOffered);
+    slider(id::pause).slider->setEnabled(pauseOffered);
+    pauseUnavailableLabel->setWordWrap(true);
+    pauseUnavailableLabel->setHidden(pauseOffered);
     page->addWidget(faceHeading);
     auto* faceGrid = new QGridLayout;
     int row = 0;

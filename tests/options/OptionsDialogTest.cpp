@@ -166,6 +166,25 @@ TEST_F(OptionsDialogTest, PagesAndTabs)
     EXPECT_EQ(dialog->windowTitle(), "Options");
 }
 
+// A desktop that never shows Tevrona the user's own mouse (Wayland): a pause slider would do
+// nothing, so the page does not offer it and says why, in the user's language.
+TEST_F(OptionsDialogTest, PauseIsOfferedOnlyWhereTheMouseCanBeWatched)
+{
+    o.window.langNum = 1;
+    for (const bool watchable : {true, false}) {
+        SCOPED_TRACE(watchable ? "watchable" : "not watchable");
+        o.platform.mouseWatchable = watchable;
+        create();
+        open();
+        dialog->tabControl->setCurrentIndex(1);
+        EXPECT_EQ(slider(id::pause).slider->isEnabled(), watchable);
+        EXPECT_EQ(slider(id::pause).label->isEnabled(), watchable);
+        EXPECT_EQ(advanced().pauseUnavailableLabel->isVisible(), !watchable);
+    }
+    EXPECT_EQ(advanced().pauseUnavailableLabel->text(),
+              "Unter Wayland nicht verfügbar: Tevrona sieht dort Ihre echte Maus nicht.");
+}
+
 TEST_F(OptionsDialogTest, EnglishFromTheFileLeavesTheBuiltInTexts)
 {
     const auto builtIn = shownTexts(*dialog);
