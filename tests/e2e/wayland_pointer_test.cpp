@@ -88,3 +88,31 @@ INSTANTIATE_TEST_SUITE_P(
             {{"detectDwellFlag", "0"}, {"detectSmileGeoFlag", "1"}, {"detectSmileAIFlag", "0"}, {"mouseClick", "0"}},
             "move-smile.avi"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// A step within one frame lands the pointer where the follower window was a moment before.
+// The follower, on Xwayland, then holds the pointer (the window sees it leave) until the
+// pointer moves again; the dwell click at rest must still reach the window under it.
+TEST_F(WaylandScenario, AClickAfterAStepOntoTheFollowersLastPlaceReachesTheWindowUnderThePointer)
+{
+    tevrona.writeConfig({{"detectDwellFlag", "1"}, {"detectSmileGeoFlag", "0"}, {"mouseClick", "0"}});
+    WaylandTarget target(sway);  // the right half of the screen
+    tevrona.joinSession(sway);
+    tevrona.start({"--camera", liveCamera(video("jump.avi"))});
+
+    // Presses before the step are dwell clicks in the middle, where tevrona starts.
+    const auto afterLeave = [&](const std::string& kind) {
+        const auto events = target.events();
+        const auto leave = std::find_if(events.begin(), events.end(), [](const auto& e) { return e.kind == "leave"; });
+        return leave != events.end() && std::any_of(leave, events.end(), [&](const auto& e) {
+                   return e.kind == kind && e.button == BTN_LEFT;
+               });
+    };
+    const auto left = [&] {
+        const auto events = target.events();
+        return std::any_of(events.begin(), events.end(), [](const auto& e) { return e.kind == "leave"; });
+    };
+    ASSERT_TRUE(eventually(left, 30s)) << "the step did not land the pointer on the follower's place";
+    ASSERT_TRUE(eventually([&] { return afterLeave("release"); }, 40s))
+        << "no click reached the window after the step onto the follower's place";
+    EXPECT_TRUE(afterLeave("press"));
+}
