@@ -143,7 +143,8 @@ TEST_F(OptionsDialogTest, ResetLoadsDefaultsKeepsLanguageAndIsNotUndoneByCancel)
     Owners fresh;
     fresh.window.langNum = 1;
     fresh.window.needAutostart = true;
-    fresh.tracker.ewmaAlpha = 0.6f;  // the smoothing slider's own value
+    fresh.window.pointerBackend = u"wlroots";  // the desktop's, not the tracking's
+    fresh.tracker.ewmaAlpha = 0.6f;            // the smoothing slider's own value
     EXPECT_EQ(settingsOf(o), settingsOf(fresh));
     EXPECT_EQ(slider(id::horSensitivity).slider->value(), 15);
     EXPECT_EQ(advanced().keyboardEdit->text(), "");
