@@ -83,13 +83,16 @@ CAdvancedTab::CAdvancedTab(const MessageSink& mainWindow, Platform& platform, QW
     boxes->addWidget(languageLabel, 1, 1);
     boxes->addWidget(languageList, 2, 1);
     page->addLayout(boxes);
-    for (int id : upper)
+    for (int id : upper) {
         addSliderRow(page, slider(id));
-    page->insertWidget(page->indexOf(slider(id::pause).slider) + 1, pauseUnavailableLabel);
+        if (id == id::pause)
+            page->addWidget(pauseUnavailableLabel);
+    }
     // Where the desktop never shows Tevrona the user's own mouse, the pause could do nothing.
     const bool pauseOffered = platform.canWatchMouse();
-    slider(id::pause).label->setEnabled(pauseOffered);
-    slider(id::pause).slider->setEnabled(pauseOffered);
+    OptionSlider& pause = slider(id::pause);
+    for (QWidget* control : std::initializer_list<QWidget*>{pause.label, pause.stepDown, pause.slider, pause.stepUp})
+        control->setEnabled(pauseOffered);
     pauseUnavailableLabel->setWordWrap(true);
     pauseUnavailableLabel->setHidden(pauseOffered);
     page->addWidget(faceHeading);

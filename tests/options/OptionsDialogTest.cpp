@@ -188,6 +188,8 @@ TEST_F(OptionsDialogTest, PauseIsOfferedOnlyWhereTheMouseCanBeWatched)
         open();
         dialog->tabControl->setCurrentIndex(1);
         EXPECT_EQ(slider(id::pause).slider->isEnabled(), watchable);
+        EXPECT_EQ(slider(id::pause).stepDown->isEnabled(), watchable);
+        EXPECT_EQ(slider(id::pause).stepUp->isEnabled(), watchable);
         EXPECT_EQ(slider(id::pause).label->isEnabled(), watchable);
         EXPECT_EQ(advanced().pauseUnavailableLabel->isVisible(), !watchable);
     }
