@@ -26,9 +26,10 @@ constexpr const char* noClicksText =
     "will not click";
 
 // Without the observer there is no pause when the user takes the mouse; head tracking goes on.
+// Where no desktop of its kind could show the mouse, the options window says so instead.
 void observeMouse(Platform& platform, std::function<void(const MouseActivity&)> callback)
 {
-    if (!platform.startMouseObserver(std::move(callback)))
+    if (platform.canWatchMouse() && !platform.startMouseObserver(std::move(callback)))
         platform.messageBox(mouseNotObservedText);
 }
 }  // namespace

@@ -65,7 +65,9 @@ std::optional<std::string> DesktopPlatform::connectPointer()
     return portal ? portal->start(std::chrono::minutes(2)) : std::nullopt;
 }
 
-std::string DesktopPlatform::executablePath()
+std::string DesktopPlatform::executablePath() { return ownExecutablePath(); }
+
+std::string DesktopPlatform::ownExecutablePath()
 {
     std::error_code error;
     return std::filesystem::read_symlink("/proc/self/exe", error).string();
@@ -138,14 +140,17 @@ void DesktopPlatform::setPointerPosition(int x, int y) { pointer->moveTo(x, y); 
 void DesktopPlatform::sendMouseInput(const MouseInput& input) { pointer->inject(input); }
 bool DesktopPlatform::canInjectInput() { return pointer->injects(); }
 
+// A Wayland client sees no other client's or device's input: Xwayland shows only the moves
+// over its own windows, ours among them, and cannot tell them from the user's, so watching
+// there would pause the head on our own toolbar. Nor does any compositor offer a client the
+// input of other devices, and reading /dev/input needs the rights of a key logger. With
+// uinput on X11 our own device would look like the user's mouse.
+bool DesktopPlatform::canWatchMouse() { return backend == PointerBackend::X11; }
+
 bool DesktopPlatform::startMouseObserver(std::function<void(const MouseActivity&)> callback)
 {
-    // Xwayland shows only the moves over its own windows, ours among them, and cannot tell
-    // them from the user's: watching there would pause the head on our own toolbar. A Wayland
-    // client sees no other input, so there is no pause for the hand there (the options window
-    // does not say so yet).
-    if (backend != PointerBackend::X11)
-        return true;
+    if (!canWatchMouse())
+        return false;
     observer = std::make_unique<MouseObserver>(std::move(callback));
     if (!observer->started())
         observer.reset();

@@ -98,6 +98,9 @@ public:
     // Returns false when the desktop cannot observe the mouse.
     virtual bool startMouseObserver(std::function<void(const MouseActivity&)> callback) = 0;
     virtual void stopMouseObserver() = 0;
+    // False where the desktop never shows a client the user's own mouse (a Wayland session):
+    // no pause for the hand can work there, and the options window says so.
+    virtual bool canWatchMouse() = 0;
 
     // Runs fn on the user-interface thread, after the caller's current work (a queued call).
     virtual void postToUiThread(std::function<void()> fn) = 0;

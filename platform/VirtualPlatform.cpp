@@ -63,9 +63,11 @@ void VirtualPlatform::sendMouseInput(const MouseInput& input)
         report(MouseActivity::Kind::OtherButton);
 }
 
+bool VirtualPlatform::canWatchMouse() { return mouseWatchable; }
+
 bool VirtualPlatform::startMouseObserver(std::function<void(const MouseActivity&)> callback)
 {
-    if (!observerAvailable)
+    if (!observerAvailable || !mouseWatchable)
         return false;
     std::lock_guard guard(lock);
     observer = std::move(callback);

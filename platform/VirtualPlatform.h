@@ -22,6 +22,7 @@ public:
     bool canInjectInput() override;
     bool startMouseObserver(std::function<void(const MouseActivity&)> callback) override;
     void stopMouseObserver() override;
+    bool canWatchMouse() override;
     void postToUiThread(std::function<void()> fn) override;
     void dispatchEventsFor(int ms) override;
     void showPreviewFrame(const cv::Mat& bgr) override;
@@ -58,6 +59,7 @@ public:
     std::vector<MouseInput> injected;
     bool injectionAvailable = true;
     bool observerAvailable = true;
+    bool mouseWatchable = true;  // false: a desktop that never shows the user's own mouse
     std::function<void(const MouseActivity&)> observer;
     std::deque<std::function<void()>> posted;
     int previewFrames = 0;

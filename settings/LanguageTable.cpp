@@ -71,6 +71,7 @@ void LanguageTable::readFrom(const cv::FileStorage& storage, int index, int lang
     const std::string languageKey = prefix + std::to_string(index);
     for (int j = 0; j < textCount; ++j)
         texts[j] = readString(storage, languageKey + std::to_string(j));
+    pauseUnavailable = readString(storage, languageKey + std::to_string(pauseUnavailableText));
     update.applyTexts = fillList || index != langNum;
     fillList = false;
 }

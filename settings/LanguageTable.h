@@ -23,6 +23,8 @@ public:
     // tips (47 to 60), in the toolbar's order.
     static constexpr int toolbarButtonCount = 14;
     static constexpr int firstToolbarText = textCount;
+    // After the tips: why the options window offers no pause for the hand (on Wayland).
+    static constexpr int pauseUnavailableText = firstToolbarText + 2 * toolbarButtonCount;
 
     // The toolbar texts of this language; empty where the file (an older one) lacks them or
     // cannot be read. No message: the toolbar has English texts of its own.
@@ -42,6 +44,7 @@ public:
     int languageCount = 0;
     bool fillList = true;                      // the language list is still to be filled
     std::array<std::string, textCount> texts;  // of the language read last, UTF-8
+    std::string pauseUnavailable;              // of the same language; empty in older files
 
 private:
     void readFrom(const cv::FileStorage& storage, int index, int langNum, Update& update);

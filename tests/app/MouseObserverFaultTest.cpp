@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A desktop that cannot report mouse use (an X server without XInput 2.2) or drops injected
 // clicks (one without XTEST): the user is told at Start, and the head still moves the pointer.
+// A desktop that never shows the mouse (Wayland) is not told at Start.
 #include "MainWindowFixture.h"
 
 #include <sstream>
@@ -46,6 +47,20 @@ TEST_F(NoMouseObserver, WithoutInjectionStartSaysClicksCannotBeMade)
     ASSERT_EQ(platform.messages.size(), 2u);
     EXPECT_EQ(platform.messages[0].rfind("Clicks cannot be made (no XTEST", 0), 0u) << platform.messages[0];
     EXPECT_EQ(platform.messages[1], "No captured frame");
+
+    window->OnExit();
+    window->joinWorkers();
+}
+
+// On Wayland no pause for the hand can work, and the options window says so instead of
+// offering its slider: Start does not report it as a fault of this desktop.
+TEST_F(NoMouseObserver, WhereNoDesktopShowsTheMouseStartSaysNothing)
+{
+    platform.observerAvailable = true;
+    platform.mouseWatchable = false;
+    window->OnStartStop();
+    EXPECT_EQ(platform.messages, std::vector<std::string>{"No captured frame"});
+    EXPECT_FALSE(platform.observer);
 
     window->OnExit();
     window->joinWorkers();
