@@ -45,7 +45,7 @@ public:
     bool openAudio(const AudioFormat& format) override;
     bool queueAudio(const std::vector<std::uint8_t>& pcm) override;
     bool launchProgram(const std::string& path) override;
-    void openUrl(const std::string& url) override;
+    void openUrl(const std::string& url, std::function<void()> failed = {}) override;
 
     // Runs the user-interface events until every message box has been answered: for the
     // boxes of the last moments of the program (its settings not saved, a second instance).

@@ -24,9 +24,14 @@ public:
     static constexpr int toolbarButtonCount = 14;
     static constexpr int firstToolbarText = textCount;
 
+    // After the toolbar's texts: the main window's own messages (61 on).
+    static constexpr int firstMainWindowText = firstToolbarText + 2 * toolbarButtonCount;
+
     // The toolbar texts of this language; empty where the file (an older one) lacks them or
     // cannot be read. No message: the toolbar has English texts of its own.
     static std::array<std::string, 2 * toolbarButtonCount> readToolbarTexts(const std::string& folder, int language);
+    // Texts first .. first + count - 1 of this language, empty where missing, as above.
+    static std::vector<std::string> readTexts(const std::string& folder, int language, int first, int count);
 
     // What one ApplyLanguage call has to do on screen.
     struct Update {
