@@ -30,7 +30,10 @@ QString mainWindowText(const std::string& dataFolder, int language, MainWindowTe
     const int index = static_cast<int>(text);
     const std::vector<std::string> translated =
         LanguageTable::readTexts(dataFolder, language, LanguageTable::firstMainWindowText + index, 1);
-    return QString::fromStdString(translated.front().empty() ? english[index] : translated.front());
+    if (translated.front().empty())
+        return QString::fromUtf8(english[index]);
+    // The file's strings keep a line break as the two characters \ and n.
+    return QString::fromStdString(translated.front()).replace(QStringLiteral("\\n"), QStringLiteral("\n"));
 }
 
 static_assert(std::size(english) == static_cast<size_t>(MainWindowText::CloseButton) + 1);

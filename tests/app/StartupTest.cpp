@@ -187,6 +187,8 @@ TEST_F(Startup, WelcomeFollowsTheTriggerAndTheLanguage)
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].rfind("Willkommen bei Tevrona", 0), 0u) << platform.messages[0];
     EXPECT_NE(platform.messages[0].find("halten Sie den Kopf still"), std::string::npos) << platform.messages[0];
+    EXPECT_EQ(platform.messages[0].find("\\n"), std::string::npos) << "a line break left as the file writes it";
+    EXPECT_NE(platform.messages[0].find("Kopf bewegen.\n\nDie Webcam"), std::string::npos) << platform.messages[0];
 }
 
 // A config.xml that is there but cannot be read is still a fault, told as before.

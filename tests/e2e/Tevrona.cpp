@@ -64,7 +64,8 @@ Tevrona::Tevrona(const std::string& display) : Tevrona(display, fs::path())
     for (const auto& entry : fs::directory_iterator(TEVRONA_PROGRAM_DIR)) {
         const fs::path name = entry.path().filename();
         const std::string ext = name.extension().string();
-        if (name == "tevrona" || ((ext == ".xml" || ext == ".yaml" || ext == ".wav") && name != "config.xml"))
+        if (name == "tevrona"
+            || ((ext == ".xml" || ext == ".yaml" || ext == ".wav" || ext == ".html") && name != "config.xml"))
             fs::copy_file(entry.path(), programFolder / name);
     }
 }

@@ -28,7 +28,6 @@ TEST_F(ScreensScenario, FirstStartWelcomesAndLeavesTheToolbarInReach)
     mainWindow = *main;
     EXPECT_TRUE(eventually([&] { return stackedAbove(box->id, main->id); }, 5s)) << "the welcome is under the window";
     EXPECT_TRUE(inside(desktop.screen(), box->frame));
-    screenshot("welcome.png");
 
     // The box holds nothing: the toolbar answers (the preview hides) while it is up.
     const int fullHeight = main->rect.height;
@@ -36,6 +35,7 @@ TEST_F(ScreensScenario, FirstStartWelcomesAndLeavesTheToolbarInReach)
     EXPECT_TRUE(eventually([&] { return desktop.window("Tevrona", "NORMAL")->rect.height < fullHeight; }, 10s))
         << "the toolbar did not answer while the welcome was up";
     EXPECT_TRUE(desktop.window("Tevrona", "DIALOG"));
+    screenshot("welcome.png");
     EXPECT_EQ(tevrona.answerMessage(desktop, 5s).value_or("").rfind("Welcome to Tevrona", 0), 0u);
 }
 
@@ -44,6 +44,7 @@ TEST_F(ScreensScenario, CameraThatStopsIsToldUnderTheCollapsedToolbar)
 {
     tevrona.writeConfig({{"showVideoFlag", "0"}});
     launch(liveCamera(video("short.avi")));
+    ASSERT_TRUE(desktop.waitUntilPlaced("Tevrona", 5s, "NORMAL"));
     screenshot("countdown-preview-hidden.png");
     ASSERT_TRUE(eventually([&] { return tevrona.printed(cameraLostText) == 1; }, 60s)) << tevrona.output();
     screenshot("camera-lost.png");
@@ -65,12 +66,12 @@ TEST_F(ScreensScenario, GuideWithoutABrowserOpensInsideTevronaAndClosesByPointin
     const auto guide = desktop.waitUntilPlaced("Tevrona", 10s, "DIALOG");
     ASSERT_TRUE(guide) << "the guide did not open: " << tevrona.output();
     EXPECT_TRUE(inside(desktop.screen(), guide->frame));
-    screenshot("user-guide-window.png");
 
     // Close sits at the lower right corner, 44 pixels high.
     const Point close{guide->rect.x + guide->rect.width - 70, guide->rect.y + guide->rect.height - 33};
     desktop.physicalMoveTo(close);
     ASSERT_TRUE(eventually([&] { return desktop.pointer() == close; }, 2s));
+    screenshot("user-guide-window.png");
     desktop.physicalClick(1);
     EXPECT_TRUE(eventually([&] { return !desktop.window("Tevrona", "DIALOG"); }, 5s)) << "Close did not close it";
     EXPECT_TRUE(tevrona.messages().empty());
