@@ -127,7 +127,6 @@ TEST_F(ScaleTwoScenario, FollowerStaysWholeOnTheScreenAtItsEdges)
         };
         EXPECT_TRUE(eventually(placed, 10s)) << "the follower left the screen or covers the pointer";
     }
-    screenshot("follower-at-the-edge.png");
 }
 
 TEST_F(ScaleTwoScenario, FollowerBesideThePointerAndDwellOnStartStop)

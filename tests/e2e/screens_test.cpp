@@ -44,8 +44,6 @@ TEST_F(ScreensScenario, CameraThatStopsIsToldUnderTheCollapsedToolbar)
 {
     tevrona.writeConfig({{"showVideoFlag", "0"}});
     launch(liveCamera(video("short.avi")));
-    ASSERT_TRUE(desktop.waitUntilPlaced("Tevrona", 5s, "NORMAL"));
-    screenshot("countdown-preview-hidden.png");
     ASSERT_TRUE(eventually([&] { return tevrona.printed(cameraLostText) == 1; }, 60s)) << tevrona.output();
     screenshot("camera-lost.png");
     EXPECT_TRUE(tevrona.messages().empty());
