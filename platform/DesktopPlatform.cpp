@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DesktopPlatform.h"
 
+#include "FollowerPlacement.h"
 #include "FollowerWidget.h"
+#include "MessageWindow.h"
 #include "MouseObserver.h"
 #include "PortalPointer.h"
 #include "SdlAudio.h"
@@ -9,12 +11,10 @@
 #include "WlrootsPointer.h"
 #include "X11Pointer.h"
 
-#include <QDesktopServices>
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTimer>
-#include <QUrl>
 
 #include <algorithm>
 #include <chrono>
@@ -104,10 +104,7 @@ void DesktopPlatform::showNextMessage()
         pendingMessages.clear();
         return;
     }
-    auto* box = new QMessageBox(QMessageBox::NoIcon, "tevrona", QString::fromStdString(pendingMessages.front().text),
-                                QMessageBox::Ok, messageOwner);
-    box->setTextFormat(Qt::PlainText);
-    box->setAttribute(Qt::WA_DeleteOnClose);
+    QMessageBox* box = createMessageWindow(QString::fromStdString(pendingMessages.front().text), messageOwner);
     QObject::connect(box, &QDialog::finished, &uiThreadContext, [this] {
         std::function<void()> afterClose = std::move(pendingMessages.front().afterClose);
         pendingMessages.pop_front();
@@ -117,7 +114,7 @@ void DesktopPlatform::showNextMessage()
         showNextMessage();
     });
     shownMessage = box;
-    box->open();
+    box->show();
     box->raise();  // without a window manager, a new window may open under the main window
 }
 
@@ -201,12 +198,16 @@ void DesktopPlatform::setFollowerVisible(bool visible)
 void DesktopPlatform::moveFollower(int x, int y)
 {
     FollowerWidget* widget = follower.get();
+    const ScreenSize screenSize = screen->rootSize();
     QMetaObject::invokeMethod(
         widget,
-        [widget, x, y] {
+        [widget, x, y, screenSize] {
             // The pointer is in X's device pixels; Qt places windows in its own, scaled ones.
             const double ratio = widget->devicePixelRatioF();
-            widget->move(static_cast<int>(std::lround(x / ratio)), static_cast<int>(std::lround(y / ratio)));
+            const ScreenSize size{static_cast<int>(std::lround(widget->width() * ratio)),
+                                  static_cast<int>(std::lround(widget->height() * ratio))};
+            const ScreenPoint at = followerBeside({x, y}, size, screenSize);
+            widget->move(static_cast<int>(std::lround(at.x / ratio)), static_cast<int>(std::lround(at.y / ratio)));
             if (widget->isVisible())
                 widget->raise();
         },
@@ -223,4 +224,26 @@ bool DesktopPlatform::launchProgram(const std::string& path)
     return QProcess::startDetached(QString::fromStdString(path), {});
 }
 
-void DesktopPlatform::openUrl(const std::string& url) { QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); }
+// xdg-open, as Qt's own opener does, but watched: without it, or without a browser for it to
+// start, the caller is told instead of a line on stderr that no one reads.
+void DesktopPlatform::openUrl(const std::string& url, std::function<void()> failed)
+{
+    auto* opener = new QProcess(&uiThreadContext);
+    const auto fail = [opener, failed] {
+        if (failed)
+            failed();
+        opener->deleteLater();
+    };
+    QObject::connect(opener, &QProcess::finished, &uiThreadContext,
+                     [opener, fail](int code, QProcess::ExitStatus status) {
+                         if (status != QProcess::NormalExit || code != 0)
+                             fail();
+                         else
+                             opener->deleteLater();
+                     });
+    QObject::connect(opener, &QProcess::errorOccurred, &uiThreadContext, [fail](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            fail();
+    });
+    opener->start(QStringLiteral("xdg-open"), {QString::fromStdString(url)});
+}

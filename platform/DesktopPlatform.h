@@ -50,7 +50,7 @@ public:
     bool openAudio(const AudioFormat& format) override;
     bool queueAudio(const std::vector<std::uint8_t>& pcm) override;
     bool launchProgram(const std::string& path) override;
-    void openUrl(const std::string& url) override;
+    void openUrl(const std::string& url, std::function<void()> failed = {}) override;
 
     // Asks the desktop for its pointer where the user must consent first (the portal), waiting
     // for the answer. Nothing when the pointer can be moved, else the sentence for the user.

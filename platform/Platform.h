@@ -112,7 +112,8 @@ public:
     virtual void resizePreview(int width, int height) = 0;
     virtual void destroyPreview() = 0;
 
-    // The round follower window next to the pointer. moveFollower may be called from any thread.
+    // The round follower window next to the pointer, at (x, y): beside it, on whichever side
+    // keeps the window on screen. moveFollower may be called from any thread.
     virtual void setFollowerVisible(bool visible) = 0;
     virtual void moveFollower(int x, int y) = 0;
     virtual void paintFollower(const FollowerLook& look) = 0;
@@ -123,6 +124,7 @@ public:
 
     // Starts a program directly (no shell); false when it could not be started.
     virtual bool launchProgram(const std::string& path) = 0;
-    // Opens a web page in the user's browser.
-    virtual void openUrl(const std::string& url) = 0;
+    // Opens a web page in the user's browser; failed runs on the user-interface thread when
+    // there is none to open it (no opener, no browser).
+    virtual void openUrl(const std::string& url, std::function<void()> failed = {}) = 0;
 };

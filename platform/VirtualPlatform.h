@@ -34,7 +34,7 @@ public:
     bool openAudio(const AudioFormat& format) override;
     bool queueAudio(const std::vector<std::uint8_t>& pcm) override;
     bool launchProgram(const std::string& path) override;
-    void openUrl(const std::string& url) override;
+    void openUrl(const std::string& url, std::function<void()> failed = {}) override;
 
     // Test controls.
     void advanceMs(std::int64_t ms);                                 // moves the clock on
@@ -66,7 +66,8 @@ public:
     ScreenSize previewSize;
     bool previewDestroyed = false;
     bool followerVisible = false;
-    ScreenPoint followerPos;
+    ScreenSize followerSize{70, 70};
+    ScreenPoint followerPos;  // its top-left corner
     std::vector<FollowerLook> followerPaints;
     bool audioAvailable = true;
     bool audioOpen = false;
@@ -74,5 +75,6 @@ public:
     std::vector<std::vector<std::uint8_t>> queuedAudio;
     bool launchSucceeds = true;
     std::vector<std::string> launched;
+    bool browserAvailable = true;
     std::vector<std::string> openedUrls;
 };

@@ -251,8 +251,8 @@ std::optional<std::string> keepAside(const std::string& path)
     return std::nullopt;
 }
 
-void load(FaceTracker& t, MouseDialog& m, MainWindowSettings& w, const std::string& folder, Platform& platform,
-          const char* name, bool readsAll, const std::string& failure)
+ConfigRead load(FaceTracker& t, MouseDialog& m, MainWindowSettings& w, const std::string& folder, Platform& platform,
+                const char* name, bool readsAll, const std::string& failure)
 {
     // A linked config.xml is the file it links to: a damaged one is kept beside that file.
     const std::string path = followLinks(folder + name);
@@ -272,7 +272,7 @@ void load(FaceTracker& t, MouseDialog& m, MainWindowSettings& w, const std::stri
                 if (!check.damaged) {
                     Reader reader(storage, *text, readsAll, true);
                     exchange(reader, t, m, w);
-                    return;
+                    return ConfigRead::Loaded;
                 }
                 parseFailed = true;
             }
@@ -280,6 +280,9 @@ void load(FaceTracker& t, MouseDialog& m, MainWindowSettings& w, const std::stri
     } catch (const cv::Exception&) {
         parseFailed = true;  // the parser rejected the file
     }
+    // No config.xml at all is a first start, not a fault: the caller greets the user.
+    if (readsAll && !text && !unreadable)
+        return ConfigRead::Missing;
     // Only config.xml is ever rewritten; keep the damaged or unreadable one for the user.
     const std::optional<std::string> copy = (parseFailed || unreadable) && readsAll ? keepAside(path) : std::nullopt;
     if (copy)
@@ -287,14 +290,16 @@ void load(FaceTracker& t, MouseDialog& m, MainWindowSettings& w, const std::stri
                             + std::filesystem::path(*copy).filename().string() + ".");
     else
         platform.messageBox(failure);
+    return ConfigRead::Failed;
 }
 
 }  // namespace
 
-void LoadConfig(FaceTracker& tracker, MouseDialog& mouse, MainWindowSettings& window, const std::string& folder,
-                Platform& platform)
+ConfigRead LoadConfig(FaceTracker& tracker, MouseDialog& mouse, MainWindowSettings& window, const std::string& folder,
+                      Platform& platform)
 {
-    load(tracker, mouse, window, folder, platform, configName, true, "Failed to open config.xml file for reading!");
+    return load(tracker, mouse, window, folder, platform, configName, true,
+                "Failed to open config.xml file for reading!");
 }
 
 std::string LoadSavedPointerBackend(const std::string& folder)

@@ -12,12 +12,14 @@ class MouseDialog;
 class Platform;
 struct MainWindowSettings;
 
+enum class ConfigRead { Loaded, Missing, Failed };
+
 // Reads all 32 keys from folder + "config.xml". A file that is missing, unreadable or
-// cannot be parsed leaves every setting unchanged and shows a message; an unreadable or
-// unparsable file is moved aside to "config.xml.bad" so that the exit save does not
-// destroy it.
-void LoadConfig(FaceTracker& tracker, MouseDialog& mouse, MainWindowSettings& window, const std::string& folder,
-                Platform& platform);
+// cannot be parsed leaves every setting unchanged. A missing one (a first start) is only
+// reported by the result; an unreadable or unparsable one shows a message and is moved aside
+// to "config.xml.bad" so that the exit save does not destroy it.
+ConfigRead LoadConfig(FaceTracker& tracker, MouseDialog& mouse, MainWindowSettings& window, const std::string& folder,
+                      Platform& platform);
 
 // Writes all 32 keys to folder + "config.xml", replacing the old file in one step.
 // A Drag click kind is saved (and set) as Single.

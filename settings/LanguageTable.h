@@ -23,12 +23,16 @@ public:
     // tips (47 to 60), in the toolbar's order.
     static constexpr int toolbarButtonCount = 14;
     static constexpr int firstToolbarText = textCount;
-    // After the tips: why the options window offers no pause for the hand (on Wayland).
-    static constexpr int pauseUnavailableText = firstToolbarText + 2 * toolbarButtonCount;
+    // After the toolbar's texts: the main window's own messages (61 to 68).
+    static constexpr int firstMainWindowText = firstToolbarText + 2 * toolbarButtonCount;
+    // After those: why the options window offers no pause for the hand (on Wayland).
+    static constexpr int pauseUnavailableText = firstMainWindowText + 8;
 
     // The toolbar texts of this language; empty where the file (an older one) lacks them or
     // cannot be read. No message: the toolbar has English texts of its own.
     static std::array<std::string, 2 * toolbarButtonCount> readToolbarTexts(const std::string& folder, int language);
+    // Texts first .. first + count - 1 of this language, empty where missing, as above.
+    static std::vector<std::string> readTexts(const std::string& folder, int language, int first, int count);
 
     // What one ApplyLanguage call has to do on screen.
     struct Update {

@@ -158,7 +158,8 @@ public:
     // Operations, one file each (named after the file).
     // FaceTracker.cpp: the set-up of the first Start.
     void firstStartInit(MessageSink mainWindowHandler);
-    // FaceTracker.FrameStep.cpp: one frame; false ends the tracking loop. trackFrame is its
+    // FaceTracker.FrameStep.cpp: one frame; false ends the tracking loop (colorFrame empty when
+    // the camera gave no picture). trackFrame is its
     // part that works on grayFrame: it holds sharedLock while it converts the frame and
     // updates the points (what it calls there must not take it), runs the smile tests on
     // copies, and returns false when a rebuild found too few corners (the step ends early).

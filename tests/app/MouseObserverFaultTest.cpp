@@ -29,9 +29,8 @@ TEST_F(NoMouseObserver, StartSaysSoAndTheHeadStillMovesThePointer)
 {
     const ScreenPoint before = platform.pointerPosition();
     window->OnStartStop();  // runs until the frames run out
-    ASSERT_EQ(platform.messages.size(), 2u);
+    ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_NE(platform.messages[0].find("XInput 2.2"), std::string::npos) << platform.messages[0];
-    EXPECT_EQ(platform.messages[1], "No captured frame");
     EXPECT_GE(platform.previewFrames, frameCount - 1);
     EXPECT_GT(tracker->pointerTarget.load().x, before.x + 20) << "the pointer target followed the head";
 
@@ -44,9 +43,8 @@ TEST_F(NoMouseObserver, WithoutInjectionStartSaysClicksCannotBeMade)
     platform.observerAvailable = true;
     platform.injectionAvailable = false;
     window->OnStartStop();
-    ASSERT_EQ(platform.messages.size(), 2u);
+    ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].rfind("Clicks cannot be made (no XTEST", 0), 0u) << platform.messages[0];
-    EXPECT_EQ(platform.messages[1], "No captured frame");
 
     window->OnExit();
     window->joinWorkers();

@@ -113,14 +113,20 @@ TEST(ConfigFile, MissingKeysReadAsZeroFalseOrEmpty)
     EXPECT_TRUE(o.platform.messages.empty());
 }
 
-TEST(ConfigFile, MissingFileShowsMessageAndKeepsInitialValues)
+// No config.xml is a first start: no fault to report, the caller greets the user instead.
+TEST(ConfigFile, MissingFileIsAFirstStartThatKeepsInitialValuesWithoutAMessage)
 {
     TempFolder folder;
     Owners o;
     const SettingList initial = settingsOf(o);
-    load(o, folder.path);
-    EXPECT_EQ(o.platform.messages, std::vector<std::string>{openFailed});
+    EXPECT_EQ(LoadConfig(o.tracker, o.mouse, o.window, folder.path, o.platform), ConfigRead::Missing);
+    EXPECT_TRUE(o.platform.messages.empty());
     EXPECT_EQ(settingsOf(o), initial);
+    SaveConfig(o.tracker, o.mouse, o.window, folder.path, o.platform);
+    EXPECT_EQ(LoadConfig(o.tracker, o.mouse, o.window, folder.path, o.platform), ConfigRead::Loaded);
+    folder.write("config.xml", "<opencv_storage");
+    EXPECT_EQ(LoadConfig(o.tracker, o.mouse, o.window, folder.path, o.platform), ConfigRead::Failed);
+    EXPECT_EQ(o.platform.messages.size(), 1u);
 }
 
 namespace {
