@@ -22,7 +22,7 @@ pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; sleep 1; rm -rf "$scratch"; }
 trap cleanup EXIT
 # What a program that ended early said.
-showLogs() { tail -5 "$scratch"/*.log >&2; }
+showLogs() { tail -n 5 "$scratch"/*.log >&2; }
 
 # An X server of our own on a free display.
 exec {displayfd}<> <(:)
