@@ -65,9 +65,11 @@ public:
     // passes the face is where faceRect was, moved by this.
     cv::Point2f faceShift{0, 0};
     std::string statusText;
-    float patchWidth = 0;  // each point tracker's box, set from the face size (setPatchSize)
+    float patchWidth = 0;  // each point's box, set from the face size (setPatchSize)
     float patchHeight = 0;
 
+    // The detector's limits: the smallest face of a whole-frame search, and the sizes a search
+    // near the last face looks for, as shares of that face (detectFaces).
     const cv::Size smallestFace{65, 65};
     const double nearbySmallestShare = 0.8;
     const double nearbyLargestShare = 1.25;
