@@ -9,8 +9,10 @@
 #include <chrono>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <thread>
+#include <tuple>
 
 namespace {
 constexpr auto exitCheckPeriod = std::chrono::milliseconds(100);
@@ -18,6 +20,31 @@ constexpr auto exitCheckPeriod = std::chrono::milliseconds(100);
 // after a miss come every faceFrames × 20 ms (plus the search): the face is out of view a few
 // tenths of a second after the last pass that found it.
 constexpr int missedPassesForgiven = 2;
+
+cv::Point2d centreOf(const cv::Rect& r) { return (cv::Point2d(r.tl()) + cv::Point2d(r.br())) * 0.5; }
+
+// The cascade lists its faces in an order that depends on its threads, whatever its flags ask,
+// so the face followed is chosen here and put first. The position breaks ties, so that a
+// frame always gives the same choice.
+void putFirst(std::vector<cv::Rect>& faces, const std::function<double(const cv::Rect&)>& rank)
+{
+    std::sort(faces.begin(), faces.end(), [&](const cv::Rect& a, const cv::Rect& b) {
+        return std::tuple(rank(a), a.y, a.x, a.width) < std::tuple(rank(b), b.y, b.x, b.width);
+    });
+}
+
+// The user sits nearest the camera: the biggest face of the frame.
+void putBiggestFirst(std::vector<cv::Rect>& faces)
+{
+    putFirst(faces, [](const cv::Rect& r) { return -static_cast<double>(r.area()); });
+}
+
+// Near the face followed so far, the one nearest where it was is still that face.
+void putNearestFirst(std::vector<cv::Rect>& faces, const cv::Rect& last)
+{
+    const cv::Point2d lastCentre = centreOf(last);
+    putFirst(faces, [&](const cv::Rect& r) { return cv::norm(centreOf(r) - lastCentre); });
+}
 }  // namespace
 
 void FaceTracker::detectFaces()
@@ -36,12 +63,16 @@ void FaceTracker::detectFaces()
             lastFace = faces.front();
     }
     std::vector<cv::Rect> found;
-    if (lastFace)
-        found = searchNear(searched, *lastFace + cv::Point(nearestEven(shiftAtSearch.x), nearestEven(shiftAtSearch.y)));
-    if (found.empty())
-        faceCascade.detectMultiScale(searched, found, 1.1, minFaceNeighbors,
-                                     cv::CASCADE_DO_CANNY_PRUNING | cv::CASCADE_FIND_BIGGEST_OBJECT, smallestFace,
+    if (lastFace) {
+        const cv::Rect expected = *lastFace + cv::Point(nearestEven(shiftAtSearch.x), nearestEven(shiftAtSearch.y));
+        found = searchNear(searched, expected);
+        putNearestFirst(found, expected);
+    }
+    if (found.empty()) {
+        faceCascade.detectMultiScale(searched, found, 1.1, minFaceNeighbors, cv::CASCADE_DO_CANNY_PRUNING, smallestFace,
                                      cv::Size(0, 0));
+        putBiggestFirst(found);
+    }
     const bool faceSeen = !found.empty();
     if (mouseDialog != nullptr)
         mouseDialog->requestFaceIndicator(faceSeen);
@@ -93,8 +124,8 @@ std::vector<cv::Rect> FaceTracker::searchNear(const cv::Mat& searched, const cv:
     std::vector<cv::Rect> found;
     if (region.width < smallest.width || region.height < smallest.height || largest.width < smallest.width)
         return found;
-    faceCascade.detectMultiScale(searched(region), found, 1.1, minFaceNeighbors,
-                                 cv::CASCADE_DO_CANNY_PRUNING | cv::CASCADE_FIND_BIGGEST_OBJECT, smallest, largest);
+    faceCascade.detectMultiScale(searched(region), found, 1.1, minFaceNeighbors, cv::CASCADE_DO_CANNY_PRUNING, smallest,
+                                 largest);
     for (cv::Rect& rect : found)
         rect += region.tl();
     return found;

@@ -117,6 +117,26 @@ TEST(FaceDetector, OnlyTheFirstOfSeveralFacesIsUsed)
     EXPECT_EQ(engine.tracker.faceRect, featureRegionOf(engine.tracker.faces[0]));
 }
 
+// The user is the biggest face, nearest the camera: the face followed in every run, whatever
+// order the cascade's threads list the faces in.
+TEST(FaceDetector, TheBiggestOfTwoFacesIsFollowedEveryTime)
+{
+    const facesim::Frame frame =
+        facesim::Simulator(0, script("width 200\nsecond 160 10 0.7\n0 -130 0 1 0 0 1"), {640, 480}, 30.0).frame(0);
+    const cv::Point2d user = cv::Point2d(320, 240) + frame.truth.pose.shift;
+    for (int run = 0; run < 8; ++run) {
+        SCOPED_TRACE(run);
+        Engine engine;
+        engine.tracker.grayFrame = grey(frame.image);
+        engine.tracker.detectFaces();
+        ASSERT_EQ(engine.tracker.faces.size(), 2u);
+        const cv::Rect followed = engine.tracker.faces[0];
+        EXPECT_GT(followed.area(), engine.tracker.faces[1].area());
+        EXPECT_LT(cv::norm((cv::Point2d(followed.tl()) + cv::Point2d(followed.br())) * 0.5 - user), followed.width / 4);
+        EXPECT_EQ(engine.tracker.faceRect, featureRegionOf(followed));
+    }
+}
+
 // A pass after one that found a face searches near it first, moved as the points moved since:
 // it keeps to the face it followed, even where a whole-frame search would put another first.
 TEST(FaceDetector, PassKeepsToTheFaceFoundNearTheLastOne)
