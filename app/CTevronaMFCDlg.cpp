@@ -209,15 +209,17 @@ bool CTevronaMFCDlg::OnInitDialog()
     return true;
 }
 
-// A first start greets the user and says how to click and pause with the settings in force.
+// A first start greets the user and says how to click and pause with the settings in force, and
+// whether the hand on the mouse pauses Tevrona on this desktop.
 void CTevronaMFCDlg::showWelcome()
 {
     const auto text = [this](MainWindowText id) { return mainWindowText(files.dataFolder, langNum, id); };
     const QString welcome =
         text(MainWindowText::WelcomeIntro) + QStringLiteral("\n\n")
         + text(faceTracker->detectDwellFlag ? MainWindowText::ClickByDwelling : MainWindowText::ClickBySmiling)
-        + QStringLiteral("\n\n") + text(MainWindowText::HowToPause) + QStringLiteral("\n\n")
-        + text(MainWindowText::HowToCloseWelcome);
+        + QStringLiteral("\n\n")
+        + text(platform.canWatchMouse() ? MainWindowText::HowToPause : MainWindowText::HowToPauseWithoutHand)
+        + QStringLiteral("\n\n") + text(MainWindowText::HowToCloseWelcome);
     platform.messageBox(welcome.toStdString());
 }
 

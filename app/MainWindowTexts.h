@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's own messages, in the chosen language where languages.xml has them
-// (texts 61 on, a line break written as \n), else in English.
+// (texts 61 to 68 and 70 on, a line break written as \n), else in English.
 
 #include <QString>
 
@@ -12,6 +12,7 @@ enum class MainWindowText {
     ClickBySmiling,
     ClickByDwelling,
     HowToPause,
+    HowToPauseWithoutHand,  // where Tevrona cannot see the physical mouse
     HowToCloseWelcome,
     KeyboardPathMissing,
     CameraLost,

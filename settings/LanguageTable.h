@@ -27,6 +27,8 @@ public:
     static constexpr int firstMainWindowText = firstToolbarText + 2 * toolbarButtonCount;
     // After those: why the options window offers no pause for the hand (on Wayland).
     static constexpr int pauseUnavailableText = firstMainWindowText + 8;
+    // After that: more of the main window's messages (70 on).
+    static constexpr int moreMainWindowTexts = pauseUnavailableText + 1;
 
     // The toolbar texts of this language; empty where the file (an older one) lacks them or
     // cannot be read. No message: the toolbar has English texts of its own.

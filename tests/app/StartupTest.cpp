@@ -191,6 +191,35 @@ TEST_F(Startup, WelcomeFollowsTheTriggerAndTheLanguage)
     EXPECT_NE(platform.messages[0].find("Kopf bewegen.\n\nDie Webcam"), std::string::npos) << platform.messages[0];
 }
 
+// Where Tevrona cannot see the physical mouse (Wayland, uinput), the welcome does not promise
+// that the hand pauses it.
+TEST_F(Startup, WelcomeSaysWhetherTheHandPausesOnThisDesktop)
+{
+    std::filesystem::copy_file(LANGUAGES_XML, folder / "languages.xml");
+    struct Case {
+        bool watchable;
+        int language;
+        const char* said;
+        const char* notSaid;
+    };
+    const Case cases[] = {
+        {true, 0, "Using your hand on the mouse pauses Tevrona too.", "cannot see your physical mouse"},
+        {false, 0, "Tevrona cannot see your physical mouse, so using it does not pause", "Using your hand"},
+        {false, 1, "sieht Tevrona Ihre echte Maus nicht", "mit der Hand"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        platform.messages.clear();
+        platform.mouseWatchable = c.watchable;
+        create();
+        window->langNum = c.language;
+        window->OnInitDialog();
+        ASSERT_EQ(platform.messages.size(), 1u);
+        EXPECT_NE(platform.messages[0].find(c.said), std::string::npos) << platform.messages[0];
+        EXPECT_EQ(platform.messages[0].find(c.notSaid), std::string::npos) << platform.messages[0];
+    }
+}
+
 // A config.xml that is there but cannot be read is still a fault, told as before.
 TEST_F(Startup, UnreadableConfigShowsItsMessageNotTheWelcome)
 {

@@ -163,6 +163,11 @@ TEST(ShippedLanguages, EveryLanguageHasANameAndAllTexts)
         const auto toolbar = LanguageTable::readToolbarTexts(TEVRONA_RESOURCES_DIR "/", language);
         for (size_t j = 0; j < toolbar.size(); ++j)
             EXPECT_FALSE(toolbar[j].empty()) << "language " << language << " toolbar text " << j;
+        // The main window's messages and the options window's note after them.
+        const int first = LanguageTable::firstMainWindowText, last = LanguageTable::moreMainWindowTexts;
+        const auto messages = LanguageTable::readTexts(TEVRONA_RESOURCES_DIR "/", language, first, last - first + 1);
+        for (size_t j = 0; j < messages.size(); ++j)
+            EXPECT_FALSE(messages[j].empty()) << "language " << language << " text " << first + static_cast<int>(j);
     }
 }
 
