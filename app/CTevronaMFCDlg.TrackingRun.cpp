@@ -70,6 +70,9 @@ void CTevronaMFCDlg::OnStartStop()
             platform.messageBox(outcome == CameraOutcome::Busy     ? cameraBusyText
                                 : outcome == CameraOutcome::Denied ? cameraDeniedText
                                                                    : "Please connect your webcam");
+            // A webcam plugged in later is found without a hand pressing Start.
+            if (outcome == CameraOutcome::Missing)
+                waitForCamera();
             return;
         }
     }
@@ -217,11 +220,7 @@ void CTevronaMFCDlg::runTrackingLoop()
 
 void CTevronaMFCDlg::onCameraLost()
 {
-    cameraLost = true;
-    cameraRetries = 0;
-    const QString lost = mainWindowText(files.dataFolder, langNum, MainWindowText::CameraLost);
-    status->setText(lost);
-    std::fprintf(stderr, "tevrona: %s\n", lost.toUtf8().constData());
+    waitForCamera();
     // The follower shows that no face is seen, where the pointer is. The detector gets no
     // last picture to go on finding the face in.
     {
@@ -232,6 +231,15 @@ void CTevronaMFCDlg::onCameraLost()
     const ScreenPoint pointer = platform.pointerPosition();
     platform.moveFollower(pointer.x, pointer.y);
     platform.setFollowerVisible(true);
+}
+
+void CTevronaMFCDlg::waitForCamera()
+{
+    cameraLost = true;
+    cameraRetries = 0;
+    const QString lost = mainWindowText(files.dataFolder, langNum, MainWindowText::CameraLost);
+    status->setText(lost);
+    std::fprintf(stderr, "tevrona: %s\n", lost.toUtf8().constData());
     SetTimer(MainWindowTimer::CameraRetry, cameraRetryDelayMs(cameraRetries));
 }
 
@@ -251,7 +259,10 @@ void CTevronaMFCDlg::retryCamera()
     cameraLost = false;
     status->clear();
     std::fprintf(stderr, "tevrona: The camera gives pictures again.\n");
-    resumeAfterLostCamera();
+    if (firstStartPending)
+        OnStartStop();  // the first Start, which found no camera, goes on
+    else
+        resumeAfterLostCamera();
 }
 
 // Clicking stays as the user left it: on, or switched off with Start/Stop.

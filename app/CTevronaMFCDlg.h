@@ -160,6 +160,8 @@ private:
     // The camera stopped giving pictures: the user has the pointer, the window says so, and
     // the camera is tried again and again, each wait longer, until it gives pictures.
     void onCameraLost();
+    // No camera: the status line says so, and the camera is tried again and again.
+    void waitForCamera();
     void retryCamera();
     void resumeAfterLostCamera();
 

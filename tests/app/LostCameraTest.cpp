@@ -77,3 +77,29 @@ TEST_F(LostCamera, EachFailedTryWaitsLongerAndStartTriesAtOnce)
     window->OnExit();
     window->joinWorkers();
 }
+
+// A first Start with no camera asks for one, and then looks for it by itself like a lost one:
+// the camera plugged in later starts the run with no hand on Start.
+TEST_F(LostCamera, FirstStartWithoutCameraLooksForItByItself)
+{
+    const std::string source = *window->cameraSource;
+    window->cameraSource = (folder / "unplugged").string();
+    window->OnStartStop();
+    EXPECT_EQ(platform.messages, std::vector<std::string>{"Please connect your webcam"});
+    EXPECT_EQ(window->statusLine()->text().toStdString(),
+              "The camera gives no pictures. Tevrona tries again by itself.");
+    EXPECT_EQ(window->timerPeriod(MainWindowTimer::CameraRetry), 250);
+    window->OnTimer(MainWindowTimer::CameraRetry);
+    EXPECT_EQ(window->timerPeriod(MainWindowTimer::CameraRetry), 500);
+    EXPECT_TRUE(window->firstStartPending);
+
+    window->cameraSource = source;
+    window->OnTimer(MainWindowTimer::CameraRetry);  // the first Start goes on, and runs to the frames' end
+    EXPECT_FALSE(window->firstStartPending);
+    EXPECT_GE(platform.previewFrames, frameCount - 1);
+    platform.messages.erase(platform.messages.begin());
+    expectLost();
+
+    window->OnExit();
+    window->joinWorkers();
+}

@@ -51,6 +51,26 @@ TEST_F(ScreensScenario, CameraThatStopsIsToldUnderTheCollapsedToolbar)
     EXPECT_TRUE(tevrona.process().running());
 }
 
+// A first start before the camera is plugged in: Tevrona asks for it, says under the toolbar
+// that it keeps trying, and starts tracking by itself once the camera is there.
+TEST_F(ScreensScenario, FirstStartWithoutCameraTracksOnceItComes)
+{
+    tevrona.writeConfig({});
+    const std::filesystem::path camera = tevrona.scratch() / "plugged-in-later.avi";
+    launch(camera.string());
+    // After the countdown.
+    EXPECT_EQ(tevrona.answerMessage(desktop, 30s), "Please connect your webcam");
+    ASSERT_TRUE(eventually([&] { return tevrona.printed(cameraLostText) == 1; }, 10s)) << tevrona.output();
+    screenshot("no-camera.png");
+
+    const std::filesystem::path partial = tevrona.scratch() / "copying.avi";
+    std::filesystem::copy_file(video("still.avi"), partial);
+    std::filesystem::rename(partial, camera);
+    EXPECT_TRUE(waitForTracking(30s)) << tevrona.output();
+    EXPECT_EQ(tevrona.printed(cameraBackText), 1);
+    EXPECT_EQ(tevrona.messages().size(), 1u);
+}
+
 // No browser on the machine (no xdg-open on the program's path): the globe opens the guide
 // in a window of Tevrona's, whole on the screen, and its Close button closes it.
 TEST_F(ScreensScenario, GuideWithoutABrowserOpensInsideTevronaAndClosesByPointing)
