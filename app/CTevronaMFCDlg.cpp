@@ -20,18 +20,32 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QTimer>
 
 #include <opencv2/core/utility.hpp>
 #include <opencv2/face.hpp>
 
+#include <algorithm>
+
 namespace {
 // The preview box's width over its height until the camera gives its own.
 constexpr float initialPreviewAspect = 1.80364f;
 
-// Dialog units to pixels for the window's font at 96 dpi (average character 7 × 16 pixels).
-int dluX(int units) { return units * 7 / 4; }
-int dluY(int units) { return units * 16 / 8; }
+// The window's width in dialog units, and its narrowest toolbar button in pixels: the usual
+// least size of a pointer target for people who point with difficulty.
+constexpr int windowUnitsWide = 423;
+constexpr double smallestButtonSide = 44;
+// Room the window manager's frame takes beside the window.
+constexpr int frameAllowance = 16;
+
+// The whole toolbar stays in view on a screen narrower than the window (640 pixels): the
+// window shrinks to fit, down to the smallest button.
+double narrowScreenScale(int screenWidth)
+{
+    const double wide = windowUnitsWide * 7 / 4.0, button = 30 * 7 / 4.0;
+    return std::clamp((screenWidth - frameAllowance) / wide, smallestButtonSide / button, 1.0);
+}
 
 struct ToolbarSlot {
     ToolbarButton id;
@@ -80,21 +94,32 @@ CTevronaMFCDlg::CTevronaMFCDlg(Platform& platform)
     setAttribute(Qt::WA_AlwaysShowToolTips);
     setWindowIcon(QIcon(QStringLiteral(":/images/app_icon.svg")));
     setFont(QFont(QStringLiteral("Calibri Light"), 10));
-    resize(dluX(423), dluY(222));
+    const QRect available = screen()->availableGeometry();
+    unitScale = narrowScreenScale(available.width());
+    resize(dluX(windowUnitsWide), dluY(222));
+    // Qt centres a window guessing the window manager's frame; on a narrow screen the guess
+    // puts the caption above the screen. The frame starts at the screen's corner instead.
+    if (unitScale < 1)
+        move(available.topLeft());
     createControls();
 }
 
 CTevronaMFCDlg::~CTevronaMFCDlg() = default;
 
+// Dialog units to pixels for the window's font at 96 dpi (average character 7 × 16 pixels).
+int CTevronaMFCDlg::dluX(int units) const { return static_cast<int>(units * 7 * unitScale) / 4; }
+int CTevronaMFCDlg::dluY(int units) const { return static_cast<int>(units * 16 * unitScale) / 8; }
+
 void CTevronaMFCDlg::createControls()
 {
     preview = new PreviewBox(this);
-    preview->setGeometry(0, dluY(30), dluX(423), dluY(192));
+    preview->setGeometry(0, dluY(30), dluX(windowUnitsWide), dluY(192));
 
     for (const ToolbarSlot& entry : toolbar) {
         auto* button = new QPushButton(this);
         button->setGeometry(dluX(entry.x), 0, dluX(30), dluY(27));
-        button->setIconSize(entry.id == ToolbarButton::Exit ? ButtonImages::size(ButtonImage::Exit) : QSize(40, 40));
+        button->setIconSize((entry.id == ToolbarButton::Exit ? ButtonImages::size(ButtonImage::Exit) : QSize(40, 40))
+                            * unitScale);
         // No default button: Enter must not press Exit, nor the button that has the focus.
         button->setAutoDefault(false);
         // Nor may Space or Tab reach them: keys typed on an on-screen keyboard while this

@@ -142,6 +142,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Dialog units to pixels, times unitScale.
+    int dluX(int units) const;
+    int dluY(int units) const;
     void createControls();
     void setImage(ToolbarButton id, ButtonImage image);
     void showSettingImages();
@@ -177,6 +180,7 @@ private:
     void placeOptionsWindow();
     void showResetSettings(bool previewWasShown);
 
+    double unitScale = 1.0;  // below 1 on a screen too narrow for the window
     std::map<ToolbarButton, QPushButton*> buttons;
     QCheckBox* countdownCheck = nullptr;
     QLabel* status = nullptr;

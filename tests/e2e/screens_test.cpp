@@ -8,13 +8,27 @@ namespace {
 class ScreensScenario : public Scenario {
 protected:
     ScreensScenario() { startWindowManager(); }
-
-    bool inside(const Rect& outer, const Rect& inner) const
-    {
-        return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width
-               && inner.y + inner.height <= outer.y + outer.height;
-    }
 };
+
+// The smallest screens Tevrona is made for, 1024 x 600, and a yet smaller one.
+class SmallestScreensScenario : public Scenario, public testing::WithParamInterface<const char*> {
+protected:
+    SmallestScreensScenario() : Scenario(ScreenGeometry{GetParam()}) { startWindowManager(); }
+};
+
+bool inside(const Rect& outer, const Rect& inner)
+{
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width
+           && inner.y + inner.height <= outer.y + outer.height;
+}
+
+// No browser: the guide opens in a window of Tevrona's.
+void withoutBrowser(Tevrona& tevrona)
+{
+    const std::filesystem::path empty = tevrona.scratch() / "no-programs";
+    std::filesystem::create_directories(empty);
+    tevrona.setEnv("PATH", empty.string());
+}
 }  // namespace
 
 // No config.xml: a welcome, above the main window, while the toolbar stays usable.
@@ -75,9 +89,7 @@ TEST_F(ScreensScenario, FirstStartWithoutCameraTracksOnceItComes)
 // in a window of Tevrona's, whole on the screen, and its Close button closes it.
 TEST_F(ScreensScenario, GuideWithoutABrowserOpensInsideTevronaAndClosesByPointing)
 {
-    const std::filesystem::path empty = tevrona.scratch() / "no-programs";
-    std::filesystem::create_directories(empty);
-    tevrona.setEnv("PATH", empty.string());
+    withoutBrowser(tevrona);
     tevrona.writeConfig({});
     launch(video("still.avi"));
     clickToolbar("Cr");
@@ -95,3 +107,40 @@ TEST_F(ScreensScenario, GuideWithoutABrowserOpensInsideTevronaAndClosesByPointin
     EXPECT_TRUE(tevrona.messages().empty());
     EXPECT_TRUE(tevrona.process().running());
 }
+
+// Every window opens whole on the screen, with its buttons: the main window with its whole
+// toolbar (buttons of 44 pixels at the least), the welcome, the guide and the options window.
+TEST_P(SmallestScreensScenario, EveryWindowFitsWithItsButtons)
+{
+    withoutBrowser(tevrona);
+    launch(video("still.avi"), false);
+    const Rect screen = desktop.screen();
+    const auto welcome = desktop.waitUntilPlaced("Tevrona", 15s, "DIALOG");
+    ASSERT_TRUE(welcome) << "no welcome";
+    EXPECT_TRUE(inside(screen, welcome->frame));
+    const auto main = desktop.waitUntilPlaced("Tevrona", 15s, "NORMAL");
+    ASSERT_TRUE(main);
+    mainWindow = *main;
+    EXPECT_TRUE(inside(screen, main->frame)) << main->frame.x << "," << main->frame.y << " " << main->frame.width;
+    EXPECT_GE(main->rect.width * 30 / 423, 44) << "toolbar buttons too small to point at";
+    const std::string size = GetParam();
+    screenshot("welcome-on-" + size.substr(0, size.rfind('x')) + ".png");
+    ASSERT_TRUE(tevrona.answerMessage(desktop, 5s));
+
+    clickToolbar("Cr");
+    const auto guide = desktop.waitUntilPlaced("Tevrona", 10s, "DIALOG");
+    ASSERT_TRUE(guide) << "the guide did not open";
+    EXPECT_TRUE(inside(screen, guide->frame));
+    desktop.closeWindow(guide->id);
+    ASSERT_TRUE(eventually([&] { return !desktop.window("Tevrona", "DIALOG"); }, 5s));
+
+    clickToolbar("O");
+    const auto options = desktop.waitUntilPlaced("Options", 10s);
+    ASSERT_TRUE(options) << "no options window";
+    EXPECT_TRUE(inside(screen, options->frame));
+    const auto mainNow = desktop.window("Tevrona", "NORMAL");
+    ASSERT_TRUE(mainNow);
+    EXPECT_TRUE(inside(screen, mainNow->frame));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SmallestScreensScenario, testing::Values("1024x600x24", "640x480x24"));
