@@ -5,6 +5,7 @@
 
 #include "Platform.h"
 #include "PointerBackend.h"
+#include "UnminimisedWindows.h"
 
 #include <QObject>
 #include <QPointer>
@@ -90,4 +91,5 @@ private:
     std::unique_ptr<SdlAudio> audio;
     std::unique_ptr<FollowerWidget> follower;
     QObject uiThreadContext;  // lives on the user-interface thread; queued calls run there
+    UnminimisedWindows unminimisedWindows;
 };

@@ -236,6 +236,42 @@ std::optional<ScreenWindow> Desktop::follower()
     return std::nullopt;
 }
 
+std::vector<std::string> Desktop::allowedActions(Window window)
+{
+    const std::string prefix = "_NET_WM_ACTION_";
+    std::vector<std::string> actions;
+    for (const unsigned long atom : numbers(window, "_NET_WM_ALLOWED_ACTIONS")) {
+        const std::string name = atomName(x->dpy, atom);
+        actions.push_back(name.rfind(prefix, 0) == 0 ? name.substr(prefix.size()) : name);
+    }
+    return actions;
+}
+
+std::vector<unsigned long> Desktop::numbers(Window window, const std::string& property)
+{
+    Display* dpy = x->dpy;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> items;
+    if (XGetWindowProperty(dpy, window, XInternAtom(dpy, property.c_str(), False), 0, 64, False, AnyPropertyType, &type,
+                           &format, &count, &after, &data)
+            == Success
+        && data && format == 32)
+        items.assign(reinterpret_cast<unsigned long*>(data), reinterpret_cast<unsigned long*>(data) + count);
+    if (data)
+        XFree(data);
+    return items;
+}
+
+void Desktop::minimize(Window window)
+{
+    Display* dpy = x->dpy;
+    XIconifyWindow(dpy, window, DefaultScreen(dpy));
+    XSync(dpy, False);
+}
+
 void Desktop::closeWindow(Window window)
 {
     Display* dpy = x->dpy;

@@ -66,8 +66,17 @@ public:
     // Tevrona's round follower window (a utility window of the program), when mapped.
     std::optional<ScreenWindow> follower();
 
+    // What the window manager lets the user do with a window (_NET_WM_ALLOWED_ACTIONS without
+    // its prefix: "CLOSE", "MINIMIZE", "MAXIMIZE_HORZ"...).
+    std::vector<std::string> allowedActions(Window window);
+
+    // A property of 32-bit items, such as _MOTIF_WM_HINTS or WM_STATE; empty when not set.
+    std::vector<unsigned long> numbers(Window window, const std::string& property);
+
     // Asks a window to close, as a window manager's close button does.
     void closeWindow(Window window);
+    // Asks the window manager to minimise a window, as its minimise button does.
+    void minimize(Window window);
 
     Point pointer();
     // Moves the pointer without any input device (the way a program would).

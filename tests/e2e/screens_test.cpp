@@ -4,6 +4,8 @@
 // pointer or the toolbar, and each is closed by pointing alone.
 #include "Scenario.h"
 
+#include <algorithm>
+
 namespace {
 class ScreensScenario : public Scenario {
 protected:
@@ -51,6 +53,63 @@ TEST_F(ScreensScenario, FirstStartWelcomesAndLeavesTheToolbarInReach)
     EXPECT_TRUE(desktop.window("Tevrona", "DIALOG"));
     screenshot("welcome.png");
     EXPECT_EQ(tevrona.answerMessage(desktop, 5s).value_or("").rfind("Welcome to Tevrona", 0), 0u);
+}
+
+// Our dialogs ask the window manager for a close button alone, but openbox gives every dialog
+// a minimise button all the same (and a greyed maximise beside it): a dialog minimised comes
+// back, since without a taskbar only a hand could bring it back.
+TEST_F(ScreensScenario, DialogsOfferCloseAloneAndComeBackWhenMinimised)
+{
+    withoutBrowser(tevrona);
+    launch(video("still.avi"), false);
+    const auto box = desktop.waitUntilPlaced("Tevrona", 15s, "DIALOG");
+    ASSERT_TRUE(box) << "no welcome";
+    // _MOTIF_WM_HINTS: flags, functions, decorations; bits of minimise and maximise.
+    const std::vector<unsigned long> hints = desktop.numbers(box->id, "_MOTIF_WM_HINTS");
+    ASSERT_GE(hints.size(), 3u);
+    EXPECT_EQ(hints[0] & 3u, 3u) << "functions and decorations not both given";
+    EXPECT_EQ(hints[1] & (8u | 16u), 0u) << "functions";
+    EXPECT_EQ(hints[2] & (32u | 64u), 0u) << "decorations";
+    const std::vector<std::string> actions = desktop.allowedActions(box->id);
+    const auto allowed = [&](const char* action) { return std::ranges::count(actions, action) > 0; };
+    EXPECT_TRUE(allowed("CLOSE"));
+    EXPECT_FALSE(allowed("MAXIMIZE_HORZ") || allowed("MAXIMIZE_VERT") || allowed("RESIZE"));
+
+    // Back, and there for a whole second: long after the window manager took the request.
+    const auto comesBack = [&](Window window, const std::string& title, const std::string& type) {
+        desktop.minimize(window);
+        std::optional<std::chrono::steady_clock::time_point> shownSince;
+        return eventually(
+            [&] {
+                const auto now = std::chrono::steady_clock::now();
+                const std::vector<unsigned long> state = desktop.numbers(window, "WM_STATE");
+                // The window manager minimises the main window with a dialog of its: it comes back too.
+                const bool shown = desktop.window(title, type) && !state.empty() && state[0] == 1  // NormalState
+                                   && desktop.window("Tevrona", "NORMAL");
+                if (!shown)
+                    shownSince.reset();
+                else if (!shownSince)
+                    shownSince = now;
+                return shown && now - *shownSince >= 1s;
+            },
+            10s);
+    };
+    EXPECT_TRUE(comesBack(box->id, "Tevrona", "DIALOG")) << "the minimised welcome stayed away";
+    desktop.closeWindow(box->id);
+    ASSERT_TRUE(eventually([&] { return !desktop.window("Tevrona", "DIALOG"); }, 5s));
+
+    clickToolbar("Cr");
+    const auto guide = desktop.waitUntilPlaced("Tevrona", 10s, "DIALOG");
+    ASSERT_TRUE(guide) << "the guide did not open";
+    EXPECT_TRUE(comesBack(guide->id, "Tevrona", "DIALOG")) << "the minimised guide stayed away";
+    desktop.closeWindow(guide->id);  // it lies over the toolbar
+    ASSERT_TRUE(eventually([&] { return !desktop.window("Tevrona", "DIALOG"); }, 5s));
+
+    clickToolbar("O");
+    const auto options = desktop.waitUntilPlaced("Options", 10s);
+    ASSERT_TRUE(options) << "no options window";
+    EXPECT_TRUE(comesBack(options->id, "Options", "")) << "the minimised options window stayed away";
+    EXPECT_TRUE(tevrona.process().running());
 }
 
 // The frames stop with the preview hidden: the line under the toolbar says so, no box.
