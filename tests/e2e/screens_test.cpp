@@ -182,8 +182,6 @@ TEST_P(SmallestScreensScenario, EveryWindowFitsWithItsButtons)
     mainWindow = *main;
     EXPECT_TRUE(inside(screen, main->frame)) << main->frame.x << "," << main->frame.y << " " << main->frame.width;
     EXPECT_GE(main->rect.width * 30 / 423, 44) << "toolbar buttons too small to point at";
-    const std::string size = GetParam();
-    screenshot("welcome-on-" + size.substr(0, size.rfind('x')) + ".png");
     ASSERT_TRUE(tevrona.answerMessage(desktop, 5s));
 
     clickToolbar("Cr");
@@ -200,6 +198,8 @@ TEST_P(SmallestScreensScenario, EveryWindowFitsWithItsButtons)
     const auto mainNow = desktop.window("Tevrona", "NORMAL");
     ASSERT_TRUE(mainNow);
     EXPECT_TRUE(inside(screen, mainNow->frame));
+    const std::string size = GetParam();
+    screenshot("main-window-on-" + size.substr(0, size.rfind('x')) + ".png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, SmallestScreensScenario, testing::Values("1024x600x24", "640x480x24"));
