@@ -72,3 +72,15 @@ TEST_F(UinputScenario, AWaylandDesktopWithNoWayToMoveThePointerSaysWhatIsMissing
     EXPECT_NE(text->find("X11 session"), std::string::npos) << *text;
     EXPECT_EQ(tevrona.process().waitExit(10s), 1);
 }
+
+// With uinput, X cannot tell Tevrona's virtual mouse from the user's: the first start's welcome
+// does not promise that using the mouse pauses Tevrona.
+TEST_F(UinputScenario, WelcomeDoesNotPromiseThatTheHandPauses)
+{
+    tevrona.start({"--camera", video("still.avi"), "--pointer", "uinput"});
+    const auto text = tevrona.answerMessage(desktop, 20s);
+    ASSERT_TRUE(text) << "no welcome";
+    EXPECT_EQ(text->rfind("Welcome to Tevrona", 0), 0u) << *text;
+    EXPECT_NE(text->find("Tevrona cannot see your physical mouse"), std::string::npos) << *text;
+    EXPECT_EQ(text->find("Using your hand on the mouse pauses Tevrona"), std::string::npos) << *text;
+}
