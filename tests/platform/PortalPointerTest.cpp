@@ -37,6 +37,7 @@ public:
     unsigned startCode = 0;     // the user's answer: 0 allowed, 1 cancelled
     bool answersStart = true;   // false: the dialog is never answered
     QString restoreTokenGiven;  // what Start gives back, if anything
+    QString notifyError;        // the error each move and click is answered with, if any
     // Sends a Response with code 0 on each request's path, from another connection, just
     // before the portal's own.
     std::optional<QDBusConnection> impostor;
@@ -59,8 +60,10 @@ public:
         const QVariantMap options = qdbus_cast<QVariantMap>(message.arguments().value(
             message.member() == QStringLiteral("Start") ? 2 : message.arguments().size() - 1));
         const QString token = options.value(QStringLiteral("handle_token")).toString();
-        if (token.isEmpty()) {
-            bus.send(message.createReply());  // a notification or Close
+        if (token.isEmpty()) {  // a notification or Close
+            const bool refused = message.member().startsWith(QStringLiteral("Notify")) && !notifyError.isEmpty();
+            bus.send(refused ? message.createErrorReply(notifyError, QStringLiteral("Invalid session"))
+                             : message.createReply());
             return true;
         }
         QString caller = message.service().mid(1);
@@ -275,6 +278,30 @@ TEST_F(PortalPointerTest, ThePortalClosingTheSessionIsReportedAndEndsTheMoves)
     pointer.moveTo(6, 6);
     roundTripToPortal();
     EXPECT_TRUE(portal.calls("NotifyPointerMotion").empty());
+}
+
+// What a portal started again answers for a session it does not know, and what a portal that
+// refuses the pointer answers: the session has not closed, yet nothing moves.
+TEST_F(PortalPointerTest, ARefusedMoveIsReportedAndEndsTheMoves)
+{
+    PortalPointer pointer({0, 0}, tokenFile);
+    ASSERT_EQ(pointer.start(5s), std::nullopt);
+    bool closed = false;
+    pointer.onClosed = [&] { closed = true; };
+    portal.notifyError = QStringLiteral("org.freedesktop.DBus.Error.AccessDenied");
+
+    pointer.moveTo(5, 5);
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!closed && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(closed) << "the refused move went unnoticed";
+
+    const size_t sent = portal.calls("NotifyPointerMotion").size();
+    pointer.moveTo(6, 6);
+    pointer.inject({std::nullopt, MouseButtonEvent::LeftPress});
+    roundTripToPortal();
+    EXPECT_EQ(portal.calls("NotifyPointerMotion").size(), sent);
+    EXPECT_TRUE(portal.calls("NotifyPointerButton").empty());
 }
 }  // namespace
 
