@@ -280,15 +280,24 @@ TEST_F(PortalPointerTest, ThePortalClosingTheSessionIsReportedAndEndsTheMoves)
     EXPECT_TRUE(portal.calls("NotifyPointerMotion").empty());
 }
 
-// What a portal started again answers for a session it does not know, and what a portal that
-// refuses the pointer answers: the session has not closed, yet nothing moves.
-TEST_F(PortalPointerTest, ARefusedMoveIsReportedAndEndsTheMoves)
+// How a portal stops taking moves without closing the session first: it answers with an error
+// (a portal started again does not know the session; one that refuses the pointer), or there is
+// no portal on the bus any more.
+enum class Refusal { ErrorReply, PortalGone };
+
+class PortalRefusalTest : public PortalPointerTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(PortalRefusalTest, ARefusedMoveIsReportedAndEndsTheMoves)
 {
     PortalPointer pointer({0, 0}, tokenFile);
     ASSERT_EQ(pointer.start(5s), std::nullopt);
     bool closed = false;
     pointer.onClosed = [&] { closed = true; };
-    portal.notifyError = QStringLiteral("org.freedesktop.DBus.Error.AccessDenied");
+    const bool gone = GetParam() == Refusal::PortalGone;
+    if (gone)
+        portalBus.unregisterService(portalService);
+    else
+        portal.notifyError = QStringLiteral("org.freedesktop.DBus.Error.AccessDenied");
 
     pointer.moveTo(5, 5);
     const auto deadline = std::chrono::steady_clock::now() + 5s;
@@ -296,6 +305,9 @@ TEST_F(PortalPointerTest, ARefusedMoveIsReportedAndEndsTheMoves)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_TRUE(closed) << "the refused move went unnoticed";
 
+    // Back on the bus, the portal gets none either.
+    if (gone)
+        portalBus.registerService(portalService);
     const size_t sent = portal.calls("NotifyPointerMotion").size();
     pointer.moveTo(6, 6);
     pointer.inject({std::nullopt, MouseButtonEvent::LeftPress});
@@ -303,16 +315,29 @@ TEST_F(PortalPointerTest, ARefusedMoveIsReportedAndEndsTheMoves)
     EXPECT_EQ(portal.calls("NotifyPointerMotion").size(), sent);
     EXPECT_TRUE(portal.calls("NotifyPointerButton").empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Refusals, PortalRefusalTest, ::testing::Values(Refusal::ErrorReply, Refusal::PortalGone),
+                         [](const auto& testCase) {
+                             return std::string(testCase.param == Refusal::ErrorReply ? "ErrorReply" : "PortalGone");
+                         });
 }  // namespace
 
-// A session bus of the tests' own, before anything reaches for one.
+// A session bus of the tests' own, before anything reaches for one. It starts no services: a
+// name nobody owns stays unowned, rather than the machine's own portal being started for it.
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    const fs::path config = fs::temp_directory_path() / ("tevrona-portal-bus-" + std::to_string(getpid()) + ".conf");
+    std::ofstream(config) << "<busconfig><type>session</type><listen>unix:tmpdir=" << fs::temp_directory_path().string()
+                          << "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\" "
+                             "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
     QProcess bus;
-    bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                              QStringLiteral("--nopidfile"), QStringLiteral("--print-address")});
-    if (!bus.waitForReadyRead(10'000)) {
+    bus.start(QStringLiteral("dbus-daemon"),
+              {QStringLiteral("--config-file=") + QString::fromStdString(config.string()), QStringLiteral("--nofork"),
+               QStringLiteral("--nopidfile"), QStringLiteral("--print-address")});
+    const bool started = bus.waitForReadyRead(10'000);
+    fs::remove(config);
+    if (!started) {
         std::fprintf(stderr, "dbus-daemon did not start: tools/setup-debian.sh installs it\n");
         return 1;
     }
