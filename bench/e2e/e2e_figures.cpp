@@ -8,6 +8,7 @@
 #include "facesim/facesim.hpp"
 
 #include "Desktop.h"
+#include "KWin.h"
 #include "Mutter.h"
 #include "PacedCamera.h"
 #include "TargetClient.h"
@@ -90,7 +91,7 @@ struct Latency {
 
 // The latency runs, one per pointer backend, taken one after another.
 struct BackendRuns {
-    Latency x11, wlroots, portal, uinput;
+    Latency x11, wlroots, portal, kdePortal, uinput;
     std::string loadBefore, loadAfter;
 };
 
@@ -222,18 +223,19 @@ void measureThroughWaylandTarget(Tevrona& tevrona, const PacedCamera& camera, co
     JumpingHead::measure(camera, moves, latency);
 }
 
-// Through the wlroots virtual pointer on headless sway.
-void measureLatencyOnWlroots(Latency& latency)
+// Through a compositor that gives Tevrona its pointer without asking: the wlroots virtual
+// pointer on headless sway, or KDE's portal on headless KWin (it asks nothing of a program
+// outside a sandbox). The target window opens over our windows, covering the screen.
+void measureLatencyWithoutConsent(const WaylandSession& session, bool maximizedTarget, Latency& latency)
 {
     const JumpingHead head;
-    Sway sway(TargetPlace{0, 0, 1280, 800});
-    Tevrona tevrona(sway.xDisplay());
+    Tevrona tevrona(session.xDisplay());
     tevrona.writeConfig({});
-    tevrona.joinSession(sway);
+    tevrona.joinSession(session);
     const auto camera = head.camera(tevrona.scratch() / "camera.y4m");
     tevrona.start({"--camera", camera->path()});
     waitForCamera(*camera);
-    const WaylandTarget target(sway);  // above our windows
+    const WaylandTarget target(session, maximizedTarget);
     measureThroughWaylandTarget(tevrona, *camera, target, latency);
 }
 
@@ -397,8 +399,9 @@ void writeBackends(const BackendRuns& runs, std::ostream& out)
         << latencyRow("X11 (XTest)", "Xvfb", runs.x11)
         << latencyRow("wlroots virtual pointer", "headless sway", runs.wlroots)
         << latencyRow("RemoteDesktop portal", "headless mutter, xdg-desktop-portal-gnome", runs.portal)
+        << latencyRow("RemoteDesktop portal", "headless KWin, xdg-desktop-portal-kde", runs.kdePortal)
         << latencyRow("uinput, to the device only", "Xvfb, stand-in /dev/uinput", runs.uinput) << "\n"
-        << "- On sway and mutter a native Wayland window of ours covers the screen and the move is the first "
+        << "- On sway, mutter and KWin a native Wayland window of ours covers the screen and the move is the first "
            "pointer event it receives (stamped on arrival, the same monotonic clock), so the compositor's "
            "delivery counts too; a step onto the place the follower window has just left reaches the window as "
            "the pointer leaving it, which counts as the move. On mutter the portal's dialog is answered at the "
@@ -469,9 +472,11 @@ BackendRuns measureBackends()
     std::cerr << "latency...\n";
     measureLatencyOnX11(runs.x11);
     std::cerr << "latency through the wlroots virtual pointer...\n";
-    measureLatencyOnWlroots(runs.wlroots);
-    std::cerr << "latency through the RemoteDesktop portal...\n";
+    measureLatencyWithoutConsent(Sway(TargetPlace{0, 0, 1280, 800}), false, runs.wlroots);
+    std::cerr << "latency through the RemoteDesktop portal on mutter...\n";
     measureLatencyOnPortal(runs.portal);
+    std::cerr << "latency through the RemoteDesktop portal on KWin...\n";
+    measureLatencyWithoutConsent(KWin(), true, runs.kdePortal);
     std::cerr << "latency through uinput...\n";
     measureLatencyOnUinput(runs.uinput);
     runs.loadAfter = loadAverage();
