@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 
 namespace {
@@ -209,10 +210,22 @@ void PortalPointer::takeResponse(const QDBusMessage& message)
 
 void PortalPointer::takeClosed(const QDBusMessage& message)
 {
-    if (message.service() != portalOwner || message.path() != session || !sessionOpen)
-        return;
-    sessionOpen = false;
-    if (onClosed)
+    if (message.service() == portalOwner && message.path() == session)
+        endSession();
+}
+
+// A refused move or click means the pointer no longer follows the head: the user must hear of
+// it, as of a permission taken back, rather than watch a pointer that silently stays put.
+void PortalPointer::takeRefusal(const QDBusError& error)
+{
+    std::fprintf(stderr, "tevrona: the portal refused a pointer event: %s: %s\n", qPrintable(error.name()),
+                 qPrintable(error.message()));
+    endSession();
+}
+
+void PortalPointer::endSession()
+{
+    if (sessionOpen.exchange(false) && onClosed)
         onClosed();
 }
 
@@ -231,14 +244,15 @@ void PortalPointer::sendButton(MouseButtonEvent change)
            {isLeft(change) ? BTN_LEFT : BTN_RIGHT, static_cast<unsigned>(isPress(change) ? 1 : 0)});
 }
 
-// Sent without waiting for the reply: the frame step never waits on the bus.
+// Sent without waiting for the reply: the frame step never waits on the bus. A refusal comes
+// back later, on the user-interface thread.
 void PortalPointer::notify(const QString& method, const QVariantList& arguments)
 {
     if (!sessionOpen)
         return;
     QVariantList all{QVariant::fromValue(QDBusObjectPath(session)), QVariantMap()};
     all.append(arguments);
-    bus.send(portalCall(remoteDesktop, method, all));
+    bus.callWithCallback(portalCall(remoteDesktop, method, all), this, SLOT(takeSent()), SLOT(takeRefusal(QDBusError)));
 }
 
 std::optional<QString> PortalPointer::storedRestoreToken() const

@@ -8,6 +8,7 @@
 #include "PointerOutput.h"
 
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QObject>
 #include <QVariantMap>
@@ -34,7 +35,8 @@ public:
     // sentence that tells the user why there is no pointer.
     std::optional<std::string> start(std::chrono::milliseconds limit);
 
-    // Runs on the user-interface thread when the desktop takes the permission back.
+    // Runs on the user-interface thread, once, when the desktop takes the permission back or
+    // the portal stops taking our moves and clicks (an error, or no portal on the bus).
     std::function<void()> onClosed;
 
     // Why the session's desktop has no RemoteDesktop portal with a pointer; nothing when it has.
@@ -48,6 +50,8 @@ protected:
 private slots:
     void takeResponse(const QDBusMessage& message);
     void takeClosed(const QDBusMessage& message);
+    void takeSent() {}  // what counts is only a refusal
+    void takeRefusal(const QDBusError& error);
 
 private:
     struct Answer {
@@ -57,6 +61,7 @@ private:
     std::optional<Answer> request(const QString& method, QVariantList arguments, QVariantMap options,
                                   std::chrono::steady_clock::time_point deadline);
     void notify(const QString& method, const QVariantList& arguments);
+    void endSession();
     void keepRestoreToken(const QString& token) const;
     std::optional<QString> storedRestoreToken() const;
 

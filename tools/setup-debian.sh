@@ -13,6 +13,7 @@ packages=(
   xvfb openbox x11-utils xdotool xinput imagemagick desktop-file-utils appstream dpkg-dev file
   sway xwayland x11-xserver-utils
   mutter xdg-desktop-portal xdg-desktop-portal-gnome dbus-daemon dbus-bin
+  kwin-wayland xdg-desktop-portal-kde qtwayland5
   fonts-noto-color-emoji fonts-dejavu-core
 )
 missing=()

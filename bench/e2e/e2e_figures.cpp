@@ -3,10 +3,13 @@
 // simulator camera, and writes the figures as Markdown.
 //
 //   e2e_figures [--out docs/performance.md] [--quiet-minutes 10]
+//   e2e_figures --backends    (only the latency and CPU through each pointer backend, printed)
 
 #include "facesim/facesim.hpp"
 
 #include "Desktop.h"
+#include "KWin.h"
+#include "Mutter.h"
 #include "PacedCamera.h"
 #include "TargetClient.h"
 #include "Sway.h"
@@ -23,7 +26,10 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <optional>
 #include <thread>
+
+#include <linux/input-event-codes.h>
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -83,9 +89,15 @@ struct Latency {
     double cpu = NAN;        // % of one core over the run
 };
 
+// The latency runs, one per pointer backend, taken one after another.
+struct BackendRuns {
+    Latency x11, wlroots, portal, kdePortal, uinput;
+    std::string loadBefore, loadAfter;
+};
+
 struct Figures {
     std::vector<double> startup;  // seconds to the main window
-    Latency x11, wlroots;
+    BackendRuns backends;
     double cpuDwell = NAN, cpuSmile = NAN, rss = NAN;
     double fpsDwell = NAN, fpsSmile = NAN;  // frames the program took per second
     std::vector<double> clickOffsets;       // pixels, pointer to landed dwell click
@@ -194,22 +206,12 @@ void measureLatencyOnX11(Latency& latency)
     JumpingHead::measure(*camera, moves, latency);
 }
 
-// Through the wlroots virtual pointer on headless sway: the pointer events a native window
-// covering the screen receives, stamped as they arrive. A step onto the place our follower
-// window has just left reaches the window as a leave (Xwayland does not pass the follower's
-// empty input shape on): that, too, is the pointer moving.
-void measureLatencyOnWlroots(Latency& latency)
+// The pointer events a native window covering the screen receives, stamped as they arrive. A
+// step onto the place our follower window has just left reaches the window as a leave
+// (Xwayland does not pass the follower's empty input shape on): that, too, is the pointer moving.
+void measureThroughWaylandTarget(Tevrona& tevrona, const PacedCamera& camera, const WaylandTarget& target,
+                                 Latency& latency)
 {
-    const JumpingHead head;
-    Sway sway(TargetPlace{0, 0, 1280, 800});
-    Tevrona tevrona(sway.xDisplay());
-    tevrona.writeConfig({});
-    tevrona.joinSession(sway);
-    const auto camera = head.camera(tevrona.scratch() / "camera.y4m");
-    tevrona.start({"--camera", camera->path()});
-    waitForCamera(*camera);
-    const WaylandTarget target(sway);  // above our windows
-
     const auto start = Clock::now();
     const double cpuBefore = cpuSeconds(tevrona.process().pid());
     std::this_thread::sleep_for(JumpingHead::length());
@@ -218,6 +220,86 @@ void measureLatencyOnWlroots(Latency& latency)
     for (const WaylandPointerEvent& e : target.events())
         if (e.kind == "motion" || e.kind == "enter" || e.kind == "leave")
             moves.push_back(e.at);
+    JumpingHead::measure(camera, moves, latency);
+}
+
+// Through a compositor that gives Tevrona its pointer without asking: the wlroots virtual
+// pointer on headless sway, or KDE's portal on headless KWin (it asks nothing of a program
+// outside a sandbox). The target window opens over our windows, covering the screen.
+void measureLatencyWithoutConsent(const WaylandSession& session, bool maximizedTarget, Latency& latency)
+{
+    const JumpingHead head;
+    Tevrona tevrona(session.xDisplay());
+    tevrona.writeConfig({});
+    tevrona.joinSession(session);
+    const auto camera = head.camera(tevrona.scratch() / "camera.y4m");
+    tevrona.start({"--camera", camera->path()});
+    waitForCamera(*camera);
+    const WaylandTarget target(session, maximizedTarget);
+    measureThroughWaylandTarget(tevrona, *camera, target, latency);
+}
+
+// Through the RemoteDesktop portal on headless mutter, its dialog answered at the desktop's
+// keyboard as the end-to-end test does, the pointer first put at the lower left, clear of our
+// windows and the dialog in the middle of the screen.
+void measureLatencyOnPortal(Latency& latency)
+{
+    const JumpingHead head;
+    Mutter mutter;
+    Tevrona tevrona(mutter.xDisplay());
+    tevrona.writeConfig({});
+    const WaylandTarget target(mutter, true);
+    mutter.answerWindow("Remote desktop", {"space", "Alt+s"}, std::pair{160, 680});
+    tevrona.joinSession(mutter);
+    const auto camera = head.camera(tevrona.scratch() / "camera.y4m");
+    tevrona.start({"--camera", camera->path()});
+    if (!mutter.answered(60s))
+        throw std::runtime_error("the portal's dialog was not answered:\n" + mutter.output());
+    waitForCamera(*camera);
+    measureThroughWaylandTarget(tevrona, *camera, target, latency);
+}
+
+// Through uinput under Xvfb, the device being our stand-in for /dev/uinput (these machines
+// have no uinput module): the move is the first ABS_X event of a new value written to the
+// device, the log polled every millisecond. No pointer moves here; the kernel's and the
+// desktop's part of a real device's delivery is not in this figure.
+void measureLatencyOnUinput(Latency& latency)
+{
+    const JumpingHead head;
+    Xvfb x;
+    Tevrona tevrona(x.display());
+    tevrona.writeConfig({});
+    const std::filesystem::path device = tevrona.scratch() / "uinput.log";
+    tevrona.setEnv("LD_PRELOAD", TEVRONA_TESTUINPUT_LIBRARY);
+    tevrona.setEnv("TEVRONA_TEST_UINPUT", device.string());
+    const auto camera = head.camera(tevrona.scratch() / "camera.y4m");
+    tevrona.start({"--camera", camera->path(), "--pointer", "uinput"});
+    waitForCamera(*camera);
+
+    std::vector<Clock::time_point> moves;
+    std::ifstream log(device);
+    std::string pending;
+    std::optional<int> lastX;
+    const auto start = Clock::now();
+    const double cpuBefore = cpuSeconds(tevrona.process().pid());
+    while (Clock::now() < start + JumpingHead::length()) {
+        log.clear();  // past the end until more is written
+        for (char c; log.get(c);) {
+            if (c != '\n') {
+                pending += c;
+                continue;
+            }
+            int type = 0, code = 0, value = 0;
+            if (std::sscanf(pending.c_str(), "event %d %d %d", &type, &code, &value) == 3 && type == EV_ABS
+                && code == ABS_X && value != lastX.value_or(value + 1)) {
+                moves.push_back(Clock::now());
+                lastX = value;
+            }
+            pending.clear();
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    latency.cpu = 100.0 * (cpuSeconds(tevrona.process().pid()) - cpuBefore) / seconds(Clock::now() - start);
     JumpingHead::measure(*camera, moves, latency);
 }
 
@@ -301,32 +383,60 @@ std::string machine()
     return "unknown";
 }
 
-void write(const Figures& f, std::ostream& out)
+std::string latencyRow(const std::string& backend, const std::string& where, const Latency& latency)
+{
+    return "| " + backend + " | " + where + " | " + format(percentile(latency.ms, 0.5), " ms") + " | "
+           + format(percentile(latency.ms, 0.95), " ms") + " | " + std::to_string(latency.ms.size()) + " ("
+           + std::to_string(latency.missed) + ") | " + format(latency.cpu, " %") + " |\n";
+}
+
+void writeBackends(const BackendRuns& runs, std::ostream& out)
+{
+    out << "Through each pointer backend, one run after another (load average before: " << runs.loadBefore
+        << "; after: " << runs.loadAfter << "):\n\n"
+        << "| backend | desktop | latency, median | latency, p95 | head jumps (without a move) | CPU of tevrona |\n"
+        << "|---|---|---|---|---|---|\n"
+        << latencyRow("X11 (XTest)", "Xvfb", runs.x11)
+        << latencyRow("wlroots virtual pointer", "headless sway", runs.wlroots)
+        << latencyRow("RemoteDesktop portal", "headless mutter, xdg-desktop-portal-gnome", runs.portal)
+        << latencyRow("RemoteDesktop portal", "headless KWin, xdg-desktop-portal-kde", runs.kdePortal)
+        << latencyRow("uinput, to the device only", "Xvfb, stand-in /dev/uinput", runs.uinput) << "\n"
+        << "- On sway, mutter and KWin a native Wayland window of ours covers the screen and the move is the first "
+           "pointer event it receives (stamped on arrival, the same monotonic clock), so the compositor's "
+           "delivery counts too; a step onto the place the follower window has just left reaches the window as "
+           "the pointer leaving it, which counts as the move. On mutter the portal's dialog is answered at the "
+           "desktop's keyboard first.\n"
+        << "- uinput: these machines have no uinput module, so the move is the first new `ABS_X` written to the "
+           "stand-in device (tools/testuinput), polled every millisecond: the kernel's and the desktop's part "
+           "is not in it.\n"
+        << "- CPU: user + system time of the process over the run divided by its wall time (the face jumping, "
+           "no noise).\n";
+}
+
+std::string dateToday()
 {
     char date[32];
     const std::time_t now = std::time(nullptr);
-    std::strftime(date, sizeof date, "%Y-%m-%d", std::gmtime(&now));
+    std::strftime(date, sizeof date, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
+    return date;
+}
+
+void write(const Figures& f, std::ostream& out)
+{
     const double startupMedian = percentile(f.startup, 0.5);
     const double offsetMax =
         f.clickOffsets.empty() ? NAN : *std::max_element(f.clickOffsets.begin(), f.clickOffsets.end());
     out << "# Performance\n\n"
-        << "Measured on " << machine() << ", Debian 12, " << date
+        << "Measured on " << machine() << ", Debian 12, " << dateToday()
         << ", with the real `tevrona` under Xvfb (1280×800) and a simulator face as a paced 30 fps camera "
            "(a YUV4MPEG2 pipe), all from outside the process. Reproduce with:\n\n"
         << "    bash tools/e2e-figures.sh\n\n"
         << "Load average of the machine (1, 5, 15 min) before: " << f.loadBefore << "; after: " << f.loadAfter
         << ". Other work on the machine inflates the start-up time and can lower the frame rate.\n\n"
         << "| Figure | Goal | Measured |\n|---|---|---|\n"
-        << "| frame-to-pointer latency, median | | " << format(percentile(f.x11.ms, 0.5), " ms") << " |\n"
-        << "| frame-to-pointer latency, p95 | ≤ 50 ms | " << format(percentile(f.x11.ms, 0.95), " ms") << " ("
-        << f.x11.ms.size() << " head jumps, " << f.x11.missed << " without pointer motion) |\n"
-        << "| the same through the wlroots virtual pointer (headless sway), median | | "
-        << format(percentile(f.wlroots.ms, 0.5), " ms") << " |\n"
-        << "| the same through the wlroots virtual pointer (headless sway), p95 | ≤ 50 ms | "
-        << format(percentile(f.wlroots.ms, 0.95), " ms") << " (" << f.wlroots.ms.size() << " head jumps, "
-        << f.wlroots.missed << " without pointer motion) |\n"
-        << "| CPU during the latency runs, X11 / wlroots | | " << format(f.x11.cpu, " %") << " / "
-        << format(f.wlroots.cpu, " %") << " |\n"
+        << "| frame-to-pointer latency, median | | " << format(percentile(f.backends.x11.ms, 0.5), " ms") << " |\n"
+        << "| frame-to-pointer latency, p95 | ≤ 50 ms | " << format(percentile(f.backends.x11.ms, 0.95), " ms") << " ("
+        << f.backends.x11.ms.size() << " head jumps, " << f.backends.x11.missed << " without pointer motion) |\n"
         << "| CPU, face in view, dwell clicking | ≤ 20 % of one core | " << format(f.cpuDwell, " %") << " at "
         << format(f.fpsDwell, " frames/s") << " |\n"
         << "| CPU, face in view, geometric smile | ≤ 25 % of one core | " << format(f.cpuSmile, " %") << " at "
@@ -342,11 +452,8 @@ void write(const Figures& f, std::ostream& out)
         << "- Latency: the face jumps 4 px sideways once a second (no noise, so the pointer is otherwise "
            "still). The camera pipe holds less than a frame, so a frame's write ends when tevrona has read it; "
            "the pointer is polled every millisecond and the latency is the time from that read to the first "
-           "pointer move. It includes the cursor mover's 30 ms period. Through the wlroots virtual pointer, "
-           "a native Wayland window of ours covers the screen and the move is the first motion event it "
-           "receives (stamped on arrival, the same monotonic clock), so the compositor's delivery counts too; "
-           "a step onto the place the follower window has just left reaches the window as the pointer leaving "
-           "it, which counts as the move.\n"
+           "pointer move. It includes the cursor mover's 30 ms period. Through the other pointer backends: "
+           "below.\n"
         << "- CPU: user + system time of the process over the measured run divided by its wall time, a "
            "neutral face with camera noise at 30 fps (dwell: 30 s; smile: the quiet run below).\n"
         << "- Peak memory: `VmHWM` of the process at the end of the geometric smile run.\n"
@@ -354,7 +461,26 @@ void write(const Figures& f, std::ostream& out)
         << "- Dwell accuracy: each click a target window received, against the pointer position read when "
            "the click was seen.\n"
         << "- False clicks: clicks a target window received while the neutral face with camera noise "
-           "(90 noisy frames, cycled) was in view with geometric smile clicking on.\n";
+           "(90 noisy frames, cycled) was in view with geometric smile clicking on.\n\n";
+    writeBackends(f.backends, out);
+}
+
+BackendRuns measureBackends()
+{
+    BackendRuns runs;
+    runs.loadBefore = loadAverage();
+    std::cerr << "latency...\n";
+    measureLatencyOnX11(runs.x11);
+    std::cerr << "latency through the wlroots virtual pointer...\n";
+    measureLatencyWithoutConsent(Sway(TargetPlace{0, 0, 1280, 800}), false, runs.wlroots);
+    std::cerr << "latency through the RemoteDesktop portal on mutter...\n";
+    measureLatencyOnPortal(runs.portal);
+    std::cerr << "latency through the RemoteDesktop portal on KWin...\n";
+    measureLatencyWithoutConsent(KWin(), true, runs.kdePortal);
+    std::cerr << "latency through uinput...\n";
+    measureLatencyOnUinput(runs.uinput);
+    runs.loadAfter = loadAverage();
+    return runs;
 }
 
 }  // namespace
@@ -363,22 +489,28 @@ int main(int argc, char** argv)
 {
     std::string out = "docs/performance.md";
     double quietMinutes = 10;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    bool backendsOnly = false;
+    for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
-        if (option == "--out")
-            out = argv[i + 1];
-        else if (option == "--quiet-minutes")
-            quietMinutes = std::stod(argv[i + 1]);
+        if (option == "--backends")
+            backendsOnly = true;
+        else if (option == "--out" && i + 1 < argc)
+            out = argv[++i];
+        else if (option == "--quiet-minutes" && i + 1 < argc)
+            quietMinutes = std::stod(argv[++i]);
     }
     try {
+        if (backendsOnly) {
+            const BackendRuns runs = measureBackends();
+            std::cout << "Measured on " << machine() << ", " << dateToday() << ".\n\n";
+            writeBackends(runs, std::cout);
+            return 0;
+        }
         Figures f;
         f.loadBefore = loadAverage();
         std::cerr << "start-up...\n";
         measureStartup(f);
-        std::cerr << "latency...\n";
-        measureLatencyOnX11(f.x11);
-        std::cerr << "latency through the wlroots virtual pointer...\n";
-        measureLatencyOnWlroots(f.wlroots);
+        f.backends = measureBackends();
         const std::vector<cv::Mat> noisy = stillFrames(90, true);
         std::cerr << "dwell run...\n";
         const QuietRun dwell = runStill({{"detectDwellFlag", "1"}, {"detectSmileGeoFlag", "0"}}, 30s, noisy);

@@ -5,6 +5,7 @@
 // and Xwayland for our X windows. Under root it all runs as nobody, in a folder it owns.
 
 #include "Process.h"
+#include "SessionRoot.h"
 #include "WaylandSession.h"
 
 #include <chrono>
@@ -17,8 +18,8 @@ public:
     Mutter();
     const std::string& waylandDisplay() const override { return wayland; }
     const std::string& xDisplay() const override { return x; }  // open to its user only
-    std::filesystem::path runtimeDir() const override { return root.path() / "runtime"; }
-    std::optional<uid_t> user() const override { return owner; }
+    std::filesystem::path runtimeDir() const override { return root.runtimeDir(); }
+    std::optional<uid_t> user() const override { return root.user(); }
     std::string output() const override;  // mutter's log and the bus's (the portals log there)
     std::map<std::string, std::string> clientEnvironment() const override;
 
@@ -31,13 +32,8 @@ public:
     bool answered(std::chrono::milliseconds timeout) const;
 
 private:
-    std::string busAddress() const;
-    ProcessCommand sessionCommand(std::vector<std::string> argv, const std::string& log) const;
-    std::string log(const std::string& name) const;
-
-    TempDir root{"tevrona-e2e-mutter"};
-    std::optional<uid_t> owner;
     std::string wayland = "tevrona-wayland", x;
+    SessionRoot root;
     std::filesystem::path xAuthority;  // its Xwayland admits only clients with this cookie
-    std::unique_ptr<ChildProcess> bus, compositor, keyboard;
+    std::unique_ptr<ChildProcess> compositor, keyboard;
 };

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Tevrona on GNOME's Wayland: headless mutter with the desktop portals, Tevrona's windows on its
-// Xwayland, the pointer moved through the RemoteDesktop portal into a native Wayland window of
-// ours. The consent dialog is answered at the desktop's keyboard, as its user would.
+// Tevrona on GNOME's and KDE's Wayland: headless mutter, and headless KWin, with the desktop
+// portals, Tevrona's windows on their Xwayland, the pointer moved through the RemoteDesktop
+// portal into a native Wayland window of ours. GNOME's consent dialog is answered at the
+// desktop's keyboard, as its user would.
+#include "KWin.h"
 #include "Mutter.h"
 #include "Scenario.h"
 #include "WaylandTarget.h"
@@ -122,4 +124,43 @@ TEST_F(PortalScenario, CancelledTheUserIsToldAndNothingIsTrackedOrChanged)
     EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const auto& e) { return e.kind == "motion"; }), 0);
     EXPECT_EQ(count(events, "press", BTN_LEFT), 0);
     EXPECT_EQ(tevrona.configText(), settings);
+}
+
+// KDE Plasma 5.27's portal asks nothing of a program outside a sandbox: it lets it drive the
+// pointer at once and shows a notification that it does. So no one answers a dialog here.
+class KdePortalScenario : public Scenario {
+protected:
+    void TearDown() override
+    {
+        Scenario::TearDown();
+        if (HasFailure())
+            std::cerr << kwin.output() << "--- tevrona:\n" << tevrona.output() << "---\n";
+    }
+
+    KWin kwin;
+};
+
+TEST_F(KdePortalScenario, TheHeadMovesThePointerIntoANativeWindowAndADwellClicksThere)
+{
+    tevrona.writeConfig({{"detectDwellFlag", "1"}, {"detectSmileGeoFlag", "0"}, {"mouseClick", "0"}});
+    WaylandTarget target(kwin, true);  // the whole screen
+    tevrona.joinSession(kwin);
+    tevrona.start({"--camera", liveCamera(video("dwell.avi"))});
+
+    ASSERT_TRUE(eventually([&] { return count(target.events(), "release", BTN_LEFT) > 0; }, 40s))
+        << "no click reached the Wayland window; it saw:" << describe(target.events());
+    const auto events = target.events();
+    EXPECT_EQ(count(events, "press", BTN_LEFT), count(events, "release", BTN_LEFT));
+    EXPECT_EQ(count(events, "press", BTN_RIGHT), 0);
+    // The head moved the pointer to the right, within the window, before the click.
+    const auto press = std::find_if(events.begin(), events.end(),
+                                    [](const auto& e) { return e.kind == "press" && e.button == BTN_LEFT; });
+    std::vector<int> xs;
+    for (auto e = events.begin(); e != press; ++e)
+        if (e->kind == "enter" || e->kind == "motion")
+            xs.push_back(e->x);
+    ASSERT_FALSE(xs.empty()) << describe(events);
+    EXPECT_GE(*std::max_element(xs.begin(), xs.end()) - xs.front(), 20) << describe(events);
+    EXPECT_TRUE(tevrona.process().running()) << tevrona.output();
+    EXPECT_TRUE(tevrona.messages().empty()) << tevrona.messages().front();
 }

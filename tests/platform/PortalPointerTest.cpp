@@ -37,6 +37,7 @@ public:
     unsigned startCode = 0;     // the user's answer: 0 allowed, 1 cancelled
     bool answersStart = true;   // false: the dialog is never answered
     QString restoreTokenGiven;  // what Start gives back, if anything
+    QString notifyError;        // the error each move and click is answered with, if any
     // Sends a Response with code 0 on each request's path, from another connection, just
     // before the portal's own.
     std::optional<QDBusConnection> impostor;
@@ -59,8 +60,10 @@ public:
         const QVariantMap options = qdbus_cast<QVariantMap>(message.arguments().value(
             message.member() == QStringLiteral("Start") ? 2 : message.arguments().size() - 1));
         const QString token = options.value(QStringLiteral("handle_token")).toString();
-        if (token.isEmpty()) {
-            bus.send(message.createReply());  // a notification or Close
+        if (token.isEmpty()) {  // a notification or Close
+            const bool refused = message.member().startsWith(QStringLiteral("Notify")) && !notifyError.isEmpty();
+            bus.send(refused ? message.createErrorReply(notifyError, QStringLiteral("Invalid session"))
+                             : message.createReply());
             return true;
         }
         QString caller = message.service().mid(1);
@@ -276,16 +279,65 @@ TEST_F(PortalPointerTest, ThePortalClosingTheSessionIsReportedAndEndsTheMoves)
     roundTripToPortal();
     EXPECT_TRUE(portal.calls("NotifyPointerMotion").empty());
 }
+
+// How a portal stops taking moves without closing the session first: it answers with an error
+// (a portal started again does not know the session; one that refuses the pointer), or there is
+// no portal on the bus any more.
+enum class Refusal { ErrorReply, PortalGone };
+
+class PortalRefusalTest : public PortalPointerTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(PortalRefusalTest, ARefusedMoveIsReportedAndEndsTheMoves)
+{
+    PortalPointer pointer({0, 0}, tokenFile);
+    ASSERT_EQ(pointer.start(5s), std::nullopt);
+    bool closed = false;
+    pointer.onClosed = [&] { closed = true; };
+    const bool gone = GetParam() == Refusal::PortalGone;
+    if (gone)
+        portalBus.unregisterService(portalService);
+    else
+        portal.notifyError = QStringLiteral("org.freedesktop.DBus.Error.AccessDenied");
+
+    pointer.moveTo(5, 5);
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!closed && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(closed) << "the refused move went unnoticed";
+
+    // Back on the bus, the portal gets none either.
+    if (gone)
+        portalBus.registerService(portalService);
+    const size_t sent = portal.calls("NotifyPointerMotion").size();
+    pointer.moveTo(6, 6);
+    pointer.inject({std::nullopt, MouseButtonEvent::LeftPress});
+    roundTripToPortal();
+    EXPECT_EQ(portal.calls("NotifyPointerMotion").size(), sent);
+    EXPECT_TRUE(portal.calls("NotifyPointerButton").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, PortalRefusalTest, ::testing::Values(Refusal::ErrorReply, Refusal::PortalGone),
+                         [](const auto& testCase) {
+                             return std::string(testCase.param == Refusal::ErrorReply ? "ErrorReply" : "PortalGone");
+                         });
 }  // namespace
 
-// A session bus of the tests' own, before anything reaches for one.
+// A session bus of the tests' own, before anything reaches for one. It starts no services: a
+// name nobody owns stays unowned, rather than the machine's own portal being started for it.
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    const fs::path config = fs::temp_directory_path() / ("tevrona-portal-bus-" + std::to_string(getpid()) + ".conf");
+    std::ofstream(config) << "<busconfig><type>session</type><listen>unix:tmpdir=" << fs::temp_directory_path().string()
+                          << "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\" "
+                             "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
     QProcess bus;
-    bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                              QStringLiteral("--nopidfile"), QStringLiteral("--print-address")});
-    if (!bus.waitForReadyRead(10'000)) {
+    bus.start(QStringLiteral("dbus-daemon"),
+              {QStringLiteral("--config-file=") + QString::fromStdString(config.string()), QStringLiteral("--nofork"),
+               QStringLiteral("--nopidfile"), QStringLiteral("--print-address")});
+    const bool started = bus.waitForReadyRead(10'000);
+    fs::remove(config);
+    if (!started) {
         std::fprintf(stderr, "dbus-daemon did not start: tools/setup-debian.sh installs it\n");
         return 1;
     }
