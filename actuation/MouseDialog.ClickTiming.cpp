@@ -97,14 +97,20 @@ void MouseDialog::requestFaceIndicator(bool faceSeen)
     const auto wanted = static_cast<int>(faceSeen ? ProgressState::Idle : ProgressState::NoFace);
     if (progressState == wanted)
         return;
-    platform.postToUiThread([this, faceSeen, wanted] {
-        if (progressState == wanted)
+    platform.postToUiThread([this, faceSeen, wanted, epoch = faceIndicatorEpoch.load()] {
+        if (progressState == wanted || epoch != faceIndicatorEpoch)
             return;
         if (faceSeen)
             showIdle();
         else
             showNoFace();
     });
+}
+
+void MouseDialog::forgetFace()
+{
+    ++faceIndicatorEpoch;
+    showNoFace();
 }
 
 void MouseDialog::idleTriggerTimers()

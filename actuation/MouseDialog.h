@@ -55,7 +55,10 @@ public:
     void updateProgress(double value, bool dwellMode, bool quickMode);
     void enterState(ProgressState state, const std::string& text, int colourIndex);
     void showIdle();
-    void showNoFace();         // the detector's "no face" look: empty label, colour 0, full disc
+    void showNoFace();  // the detector's "no face" look: empty label, colour 0, full disc
+    // The camera is gone: "no face" until the detector's next pass, whatever it had already
+    // handed over for the user-interface thread.
+    void forgetFace();
     void computeWindowEnds();  // singleEnd, doubleEnd, singleLimit, doubleLimit
     void redraw();             // repaints the follower window with the current look
     // MouseDialog.ClickSound.cpp
@@ -106,6 +109,7 @@ public:
     std::string labelText;
     // Written on the user-interface thread only; the face detector thread reads it.
     std::atomic<int> progressState{static_cast<int>(ProgressState::Idle)};
+    std::atomic<unsigned> faceIndicatorEpoch{0};  // a request of an older epoch is dropped
 
     // Sound.
     bool needSound = true;

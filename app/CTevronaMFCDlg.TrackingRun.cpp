@@ -227,7 +227,7 @@ void CTevronaMFCDlg::onCameraLost()
         std::lock_guard guard(faceTracker->sharedLock);
         faceTracker->grayFrame.release();
     }
-    mouseDialog->showNoFace();
+    mouseDialog->forgetFace();
     const ScreenPoint pointer = platform.pointerPosition();
     platform.moveFollower(pointer.x, pointer.y);
     platform.setFollowerVisible(true);

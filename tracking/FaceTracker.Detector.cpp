@@ -74,10 +74,13 @@ void FaceTracker::detectFaces()
         putBiggestFirst(found);
     }
     const bool faceSeen = !found.empty();
-    if (mouseDialog != nullptr)
-        mouseDialog->requestFaceIndicator(faceSeen);
 
     std::lock_guard guard(sharedLock);
+    // The camera went while this pass searched: its result describes no current picture.
+    if (grayFrame.empty())
+        return;
+    if (mouseDialog != nullptr)
+        mouseDialog->requestFaceIndicator(faceSeen);
     const int cols = grayFrame.cols;
     const int rows = grayFrame.rows;
     previousFaces = std::move(faces);

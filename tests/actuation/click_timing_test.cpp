@@ -340,6 +340,21 @@ TEST_F(ClickTiming, StateChangesRepaintWithTheStatesColourAndLabel)
     EXPECT_TRUE(shown().fullDisc);
 }
 
+// The detector hands "face seen" over just before the camera goes: the follower must not
+// show a face once the camera is gone, but the next pass's word is shown again.
+TEST_F(ClickTiming, AFaceHandedOverBeforeTheCameraWentIsNotShownAfterIt)
+{
+    dialog.showNoFace();
+    dialog.requestFaceIndicator(true);
+    dialog.forgetFace();
+    platform.runPosted();
+    EXPECT_EQ(state(), ProgressState::NoFace);
+
+    dialog.requestFaceIndicator(true);
+    platform.runPosted();
+    EXPECT_EQ(state(), ProgressState::Idle);
+}
+
 // A config.xml without the smile times reads them as 0: every window has no length.
 TEST_F(ClickTiming, WindowsOfNoLengthDrawAWholePie)
 {
