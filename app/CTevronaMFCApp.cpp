@@ -13,6 +13,14 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+constexpr const char* pointerLostText =
+    "The desktop has taken back Tevrona's permission to move the pointer: head tracking has stopped. Start "
+    "Tevrona again to be asked again.";
+}
 
 int CTevronaMFCApp::run(int argc, char** argv, const CommandLine& line)
 {
@@ -37,6 +45,14 @@ int CTevronaMFCApp::run(int argc, char** argv, const CommandLine& line)
         platform.waitForMessageBoxes();
         return 1;
     }
+    // The desktop's consent, where it asks for one: without it there is nothing to track for,
+    // and the settings stay as they are.
+    if (const std::optional<std::string> problem = platform.connectPointer()) {
+        std::fprintf(stderr, "tevrona: %s\n", problem->c_str());
+        platform.messageBox(*problem);
+        platform.waitForMessageBoxes();
+        return 1;
+    }
 
     auto mainWindow = std::make_unique<CTevronaMFCDlg>(platform);
     auto mouseDialog = std::make_unique<MouseDialog>(platform);
@@ -58,6 +74,11 @@ int CTevronaMFCApp::run(int argc, char** argv, const CommandLine& line)
         window->resizePreview(width, height);
     };
     platform.previewDestroy = [window = mainWindow.get()] { window->destroyPreview(); };
+    platform.pointerLost = [&] {
+        platform.messageBox(pointerLostText);
+        if (!faceTracker->stopped)
+            mainWindow->OnStartStop();
+    };
 
     {
         SessionEnd sessionEnd([&](SessionEnd::Ending ending) {
@@ -80,6 +101,7 @@ int CTevronaMFCApp::run(int argc, char** argv, const CommandLine& line)
     platform.previewSink = nullptr;
     platform.previewResize = nullptr;
     platform.previewDestroy = nullptr;
+    platform.pointerLost = nullptr;
     faceTracker.reset();
     mouseDialog.reset();
     mainWindow.reset();

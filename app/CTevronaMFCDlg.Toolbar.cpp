@@ -105,7 +105,6 @@ void CTevronaMFCDlg::OnOptions()
 {
     if (!optionsWindow) {
         optionsWindow = std::make_unique<OptionsDlg>(messageSink(), *mouseDialog, platform, this);
-        optionsWindow->adjustSize();
         optionBridge = std::make_unique<OptionBridge>(*faceTracker, *mouseDialog, *this, *optionsWindow, platform);
     }
     optionBridge->refreshOptionPages();
@@ -116,18 +115,20 @@ void CTevronaMFCDlg::OnOptions()
 
 void CTevronaMFCDlg::placeOptionsWindow()
 {
-    optionsWindow->adjustSize();
     const QRect main = frameGeometry();
     // Before the window manager framed it, the options window gets the main window's frame.
-    const QSize frame = optionsWindow->isVisible() ? optionsWindow->frameGeometry().size()
-                                                   : optionsWindow->size() + (main.size() - size());
+    const QSize frame = optionsWindow->isVisible() ? optionsWindow->frameGeometry().size() - optionsWindow->size()
+                                                   : main.size() - size();
     const QPushButton* exit = buttons.at(ToolbarButton::Exit);
     const QPoint toolbarBottom = exit->mapToGlobal(QPoint(0, exit->height()));
     const QRect toolbar(main.topLeft(), QPoint(main.right(), toolbarBottom.y() - 1));
-    const OptionsPlacement place = ::placeOptionsWindow(main, toolbar, frame, screen()->availableGeometry());
+    const OptionsPlacement place =
+        ::placeOptionsWindow(main, toolbar, optionsWindow->sizeHint() + frame, optionsWindow->minimumSizeHint() + frame,
+                             screen()->availableGeometry());
     if (place.main)
         move(*place.main);
-    optionsWindow->move(place.options);
+    optionsWindow->resize(place.options.size() - frame);
+    optionsWindow->move(place.options.topLeft());
 }
 
 void CTevronaMFCDlg::OnTogglePreview()

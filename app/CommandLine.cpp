@@ -61,7 +61,8 @@ std::string usageText()
            "  --camera SOURCE  take the frames from SOURCE: a camera number, a video file or an\n"
            "                   image sequence such as frames/%04d.png (default: the first webcam)\n"
            "  --pointer NAME   move the pointer through x11, wlroots (the virtual pointer of sway\n"
-           "                   and other wlroots desktops) or uinput (default: what the session offers)\n"
+           "                   and other wlroots desktops), uinput or portal (the remote desktop\n"
+           "                   portal of GNOME and KDE) (default: what the session offers)\n"
            "  --help           show this text and exit\n"
            "  --version        show the version and exit\n";
 }

@@ -3,6 +3,7 @@
 
 #include "FollowerWidget.h"
 #include "MouseObserver.h"
+#include "PortalPointer.h"
 #include "SdlAudio.h"
 #include "UinputPointer.h"
 #include "WlrootsPointer.h"
@@ -32,6 +33,8 @@ DesktopPlatform::DesktopPlatform(PointerBackend backend)
         ownOutput = std::make_unique<WlrootsPointer>(screen->rootSize());
     else if (backend == PointerBackend::Uinput)
         ownOutput = std::make_unique<UinputPointer>(screen->rootSize());
+    else if (backend == PointerBackend::Portal)
+        ownOutput = makePortalPointer();
     pointer = ownOutput ? ownOutput.get() : screen.get();
     // A compositor places Xwayland's managed windows itself (sway centres floating ones), so
     // on Wayland the follower places itself beside the pointer, unmanaged.
@@ -40,6 +43,27 @@ DesktopPlatform::DesktopPlatform(PointerBackend backend)
 }
 
 DesktopPlatform::~DesktopPlatform() = default;
+
+std::unique_ptr<PointerOutput> DesktopPlatform::makePortalPointer()
+{
+    const ScreenSize size = screen->rootSize();
+    // Kept beside the settings: the permission the user gave once, where the portal keeps it.
+    auto output =
+        std::make_unique<PortalPointer>(ScreenPoint{size.width / 2, size.height / 2},
+                                        std::filesystem::path(fileLocations().configFolder) / "remote-desktop-token");
+    output->onClosed = [this] {
+        if (pointerLost)
+            pointerLost();
+    };
+    portal = output.get();
+    return output;
+}
+
+std::optional<std::string> DesktopPlatform::connectPointer()
+{
+    // Long enough to read the desktop's dialog and answer it.
+    return portal ? portal->start(std::chrono::minutes(2)) : std::nullopt;
+}
 
 std::string DesktopPlatform::executablePath()
 {

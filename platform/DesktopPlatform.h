@@ -10,11 +10,14 @@
 #include <QPointer>
 #include <deque>
 #include <memory>
+#include <optional>
+#include <string>
 
 class FollowerWidget;
 class QMessageBox;
 class MouseObserver;
 class PointerOutput;
+class PortalPointer;
 class SdlAudio;
 class X11Pointer;
 
@@ -47,6 +50,12 @@ public:
     bool launchProgram(const std::string& path) override;
     void openUrl(const std::string& url) override;
 
+    // Asks the desktop for its pointer where the user must consent first (the portal), waiting
+    // for the answer. Nothing when the pointer can be moved, else the sentence for the user.
+    std::optional<std::string> connectPointer();
+    // Runs on the user-interface thread when the desktop takes the pointer back.
+    std::function<void()> pointerLost;
+
     // Runs the user-interface events until every message box has been answered: for the
     // boxes of the last moments of the program (its settings not saved, a second instance).
     void waitForMessageBoxes();
@@ -66,12 +75,14 @@ private:
         std::function<void()> afterClose;
     };
     void showNextMessage();
+    std::unique_ptr<PointerOutput> makePortalPointer();
 
     std::deque<PendingMessage> pendingMessages;
     QPointer<QMessageBox> shownMessage;
     PointerBackend backend;
     std::unique_ptr<X11Pointer> screen;  // on X11 also the pointer output
     std::unique_ptr<PointerOutput> ownOutput;
+    PortalPointer* portal = nullptr;  // ownOutput, when it is the portal's
     PointerOutput* pointer = nullptr;
     std::unique_ptr<MouseObserver> observer;
     std::unique_ptr<SdlAudio> audio;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PointerBackend.h"
 
+#include "PortalPointer.h"
 #include "UinputPointer.h"
 #include "WlrootsPointer.h"
 
@@ -28,6 +29,8 @@ PointerSession currentPointerSession()
     session.wayland = type == "wayland" || (type.empty() && !environment("WAYLAND_DISPLAY").empty());
     session.virtualPointerOffered = session.wayland && WlrootsPointer::offered();
     session.uinputProblem = UinputPointer::accessProblem();
+    // Only a Wayland session needs it; elsewhere asking the bus could start a portal for nothing.
+    session.portalProblem = session.wayland ? PortalPointer::unavailableProblem() : "not a Wayland session";
     return session;
 }
 
@@ -42,14 +45,20 @@ PointerChoice choosePointerBackend(const PointerSession& session, const std::opt
     if (requested == "uinput")
         return !session.uinputProblem ? chosen(PointerBackend::Uinput)
                                       : refused("Tevrona cannot use --pointer uinput: " + *session.uinputProblem + ".");
+    if (requested == "portal")
+        return !session.portalProblem ? chosen(PointerBackend::Portal)
+                                      : refused("Tevrona cannot use --pointer portal: " + *session.portalProblem + ".");
     if (requested)
-        return refused("Tevrona does not know --pointer \"" + *requested + "\": use x11, wlroots or uinput.");
+        return refused("Tevrona does not know --pointer \"" + *requested + "\": use x11, wlroots, uinput or portal.");
     if (!session.wayland)
         return chosen(PointerBackend::X11);
     if (session.virtualPointerOffered)
         return chosen(PointerBackend::Wlroots);
     if (!session.uinputProblem)
         return chosen(PointerBackend::Uinput);
+    if (!session.portalProblem)
+        return chosen(PointerBackend::Portal);
     return refused(std::string("Tevrona cannot move the pointer on this Wayland desktop: ") + noVirtualPointerText
-                   + ", and " + *session.uinputProblem + ". Or log in to an X11 session.");
+                   + ", " + *session.uinputProblem + ", and " + *session.portalProblem
+                   + ". Or log in to an X11 session.");
 }

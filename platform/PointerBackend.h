@@ -1,18 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which pointer output a run uses: the session's own unless the command line names one
-// (--pointer x11|wlroots|uinput).
+// (--pointer x11|wlroots|uinput|portal).
 
 #include <optional>
 #include <string>
 
-enum class PointerBackend { X11, Wlroots, Uinput };
+enum class PointerBackend { X11, Wlroots, Uinput, Portal };
 
 // What the session offers a pointer output.
 struct PointerSession {
     bool wayland = false;                // a Wayland session: X reaches only Xwayland's own pointer
     bool virtualPointerOffered = false;  // the compositor offers the wlroots virtual pointer
     std::optional<std::string> uinputProblem = "not looked at";  // why /dev/uinput cannot be used
+    std::optional<std::string> portalProblem = "not looked at";  // why the RemoteDesktop portal cannot be used
 };
 
 // The session as the environment, its compositor and /dev/uinput tell it.
@@ -25,5 +26,6 @@ struct PointerChoice {
 };
 
 // requested: the value of --pointer, if given. On Wayland the virtual pointer comes first
-// (nothing to set up, nothing to consent to), then uinput.
+// (nothing to set up, nothing to consent to), then uinput, then the portal: a portal before
+// version 2 asks for consent at every start, which a user without hands cannot give.
 PointerChoice choosePointerBackend(const PointerSession& session, const std::optional<std::string>& requested);

@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libv4l-dev
   xvfb openbox x11-utils xdotool xinput imagemagick desktop-file-utils appstream dpkg-dev file
   sway xwayland x11-xserver-utils
+  mutter xdg-desktop-portal xdg-desktop-portal-gnome dbus-daemon dbus-bin
   fonts-noto-color-emoji fonts-dejavu-core
 )
 missing=()

@@ -3,17 +3,23 @@
 
 #include "AboutDialog.h"
 #include "Autostart.h"
+#include "HeadTargets.h"
+#include "KeyboardPrograms.h"
 #include "PageLayout.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QSlider>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
 #include <QVBoxLayout>
 
 namespace {
@@ -31,6 +37,16 @@ QLabel* plainLabel(int id, const char* text, QWidget* parent)
     return label;
 }
 
+// A list to pick from that also takes what is typed, as typed.
+QComboBox* editableList(int id, QWidget* parent)
+{
+    auto* list = control(id, new QComboBox(parent));
+    list->setEditable(true);
+    list->setInsertPolicy(QComboBox::NoInsert);
+    list->setCompleter(nullptr);
+    return list;
+}
+
 }  // namespace
 
 CAdvancedTab::CAdvancedTab(const MessageSink& mainWindow, Platform& platform, QWidget* parent)
@@ -41,7 +57,7 @@ CAdvancedTab::CAdvancedTab(const MessageSink& mainWindow, Platform& platform, QW
       faceHeading(headingLabel(OptionId::faceHeading, "Face recognition", this)),
       keyboardLabel(plainLabel(OptionId::keyboardLabel, "Path to onscreen application", this)),
       browseButton(control(OptionId::browse, new QPushButton("...", this))),
-      keyboardEdit(control(OptionId::keyboardPath, new QLineEdit(this))),
+      keyboardList(editableList(OptionId::keyboardPath, this)), keyboardEdit(keyboardList->lineEdit()),
       resetButton(control(OptionId::reset, new QPushButton("Reset to default settings", this))),
       aboutButton(control(OptionId::about, new QPushButton("About", this))), mainWindow(mainWindow), platform(platform)
 {
@@ -50,6 +66,8 @@ CAdvancedTab::CAdvancedTab(const MessageSink& mainWindow, Platform& platform, QW
     const std::initializer_list<int> face{id::faceNeighbours, id::cellsPerWidth, id::minMarks, id::facesPerFrame};
     createSliders(sliders, upper, mainWindow, this);
     createSliders(sliders, face, mainWindow, this);
+    makeRowsTall(languageList->view());
+    makeRowsTall(keyboardList->view());
     autostartBox->setChecked(IsAutostartRegistered());
 
     auto* page = new QVBoxLayout(this);
@@ -69,15 +87,15 @@ CAdvancedTab::CAdvancedTab(const MessageSink& mainWindow, Platform& platform, QW
     int row = 0;
     for (int id : face) {
         faceGrid->addWidget(slider(id).label, row, 0);
-        faceGrid->addWidget(slider(id).slider, row++, 1);
+        faceGrid->addLayout(sliderWithSteps(slider(id)), row++, 1);
     }
     faceGrid->setColumnStretch(1, 1);
     page->addLayout(faceGrid);
     page->addWidget(keyboardLabel);
     auto* path = new QHBoxLayout;
-    browseButton->setMaximumWidth(browseButton->fontMetrics().horizontalAdvance("...") * 4);
+    browseButton->setFixedWidth(headTarget * 3 / 2);
     path->addWidget(browseButton);
-    path->addWidget(keyboardEdit, 1);
+    path->addWidget(keyboardList, 1);
     page->addLayout(path);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(resetButton);
@@ -120,7 +138,7 @@ QCheckBox* CAdvancedTab::checkBox(int id)
 QCheckBox* CAdvancedTab::settingCheckBox(int id)
 {
     ticked[id] = false;
-    return control(id, new QCheckBox(QString::fromUtf8(settingOf(id).label), this));
+    return control(id, new RowCheckBox(QString::fromUtf8(settingOf(id).label), this));
 }
 
 SettingValue CAdvancedTab::storedValue(const Setting& setting)
@@ -146,7 +164,23 @@ void CAdvancedTab::store(const Setting& setting, const SettingValue& value)
         ticked.at(setting.controlId) = std::get<double>(value) != 0;
 }
 
-void CAdvancedTab::showKeyboardPath() { keyboardEdit->setText(QString::fromStdU16String(keyboardPath)); }
+void CAdvancedTab::showKeyboardPath()
+{
+    const QString path = QString::fromStdU16String(keyboardPath);
+    {
+        // Rebuilding the list changes the text on the way: only the stored path may be sent.
+        const QSignalBlocker blockList(keyboardList);
+        const QSignalBlocker blockEdit(keyboardEdit);
+        const QString shown = keyboardEdit->text();
+        keyboardList->clear();
+        QStringList choices = installedKeyboards(keyboardFolders);
+        if (!path.isEmpty() && !choices.contains(path))
+            choices.prepend(path);
+        keyboardList->addItems(choices);
+        keyboardEdit->setText(shown);
+    }
+    keyboardEdit->setText(path);
+}
 
 void CAdvancedTab::OnAutostartClicked()
 {
@@ -158,9 +192,18 @@ void CAdvancedTab::OnAutostartClicked()
 // window), and it blocks no event loop: head tracking and the physical-mouse pause go on.
 void CAdvancedTab::OnBrowse()
 {
-    auto* dialog = new QFileDialog(window());
+    // Qt's own dialog, whose rows can be made tall; it opens where the current program is,
+    // else in the home folder, not in whatever folder Tevrona was started from.
+    const QFileInfo current(QString::fromStdU16String(keyboardPath));
+    const bool known = current.isAbsolute() && current.dir().exists();
+    auto* dialog = new QFileDialog(window(), QString(), known ? current.absolutePath() : QDir::homePath());
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (known && current.exists())
+        dialog->selectFile(current.fileName());
+    for (QAbstractItemView* view : dialog->findChildren<QAbstractItemView*>())
+        makeRowsTall(view);
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& chosen) {
         if (chosen.isEmpty())
             return;

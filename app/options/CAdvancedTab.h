@@ -2,7 +2,8 @@
 #pragma once
 // The options window's "Advanced" page: mirroring, equalisation, autostart,
 // multithreading, sound, language, pause, smoothing, acceleration, face-detection and
-// feature-point sliders, the on-screen keyboard path, Reset to default settings, About.
+// feature-point sliders, the on-screen keyboard (picked from those installed, or browsed
+// for, or typed), Reset to default settings, About.
 // The settings table describes the controls that edit settings; the page places them.
 
 #include "AppMessages.h"
@@ -50,15 +51,18 @@ public:
     QLabel* faceHeading;
     QLabel* keyboardLabel;
     QPushButton* browseButton;
-    QLineEdit* keyboardEdit;
+    QComboBox* keyboardList;  // the installed keyboards and the stored path
+    QLineEdit* keyboardEdit;  // the list's text: the stored path
     QPushButton* resetButton;
     QPushButton* aboutButton;
     std::unique_ptr<AboutDialog> aboutDialog;  // created at the first press of About
 
     std::vector<std::unique_ptr<OptionSlider>> sliders;  // in page order
 
-    // Shows the stored keyboard path in the edit box (which then reports it as a change).
+    // Lists the installed keyboards again and shows the stored path (which the edit box then
+    // reports as a change).
     void showKeyboardPath();
+    QStringList keyboardFolders;  // where to look for keyboards; PATH when empty
 
 private:
     QCheckBox* settingCheckBox(int id);

@@ -1,15 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "OptionSlider.h"
 
+#include "HeadTargets.h"
+
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
 
 #include <algorithm>
 
+namespace {
+QPushButton* stepButton(const QString& name, const char16_t* text, QWidget* parent)
+{
+    auto* button = new QPushButton(QString::fromUtf16(text), parent);
+    button->setObjectName(name);
+    button->setFixedSize(headTarget, headTarget);
+    button->setAutoDefault(false);
+    return button;
+}
+}  // namespace
+
 OptionSlider::OptionSlider(const Setting& setting, const MessageSink& mainWindow, QWidget* parent)
     : setting(setting), definition(*setting.slider), label(new QLabel(parent)),
-      slider(new QSlider(Qt::Horizontal, parent)), prefix(QString::fromUtf8(setting.label)), mainWindow(mainWindow)
+      slider(new QSlider(Qt::Horizontal, parent)),
+      stepDown(stepButton(QString::number(setting.controlId) + "-", u"\u2212", parent)),
+      stepUp(stepButton(QString::number(setting.controlId) + "+", u"+", parent)),
+      prefix(QString::fromUtf8(setting.label)), mainWindow(mainWindow)
 {
     label->setTextFormat(Qt::PlainText);
     label->setObjectName(QString::number(definition.labelId));
@@ -18,6 +35,10 @@ OptionSlider::OptionSlider(const Setting& setting, const MessageSink& mainWindow
     slider->setTickPosition(QSlider::TicksBelow);
     slider->setTickInterval(1);
     QObject::connect(slider, &QSlider::valueChanged, slider, [this] { onPositionChanged(); });
+    QObject::connect(stepDown, &QPushButton::clicked, slider,
+                     [this] { slider->triggerAction(QSlider::SliderSingleStepSub); });
+    QObject::connect(stepUp, &QPushButton::clicked, slider,
+                     [this] { slider->triggerAction(QSlider::SliderSingleStepAdd); });
 }
 
 void OptionSlider::showValue(double shownValue)

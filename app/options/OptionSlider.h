@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One slider of an options page with its value label ("prefix" + value), as its row of the
-// settings table describes them. Every change of position stores the bounded value, shows
-// it and sends the slider's id to the main window.
+// settings table describes them, and step buttons beside it: dragging a handle by head is
+// hard, a click on - or + moves it one position. Every change of position stores the
+// bounded value, shows it and sends the slider's id to the main window.
 
 #include "AppMessages.h"
 #include "SettingsTable.h"
@@ -10,6 +11,7 @@
 #include <QString>
 
 class QLabel;
+class QPushButton;
 class QSlider;
 class QWidget;
 
@@ -21,6 +23,8 @@ public:
     const SliderSpec& definition;
     QLabel* const label;
     QSlider* const slider;
+    QPushButton* const stepDown;
+    QPushButton* const stepUp;
     QString prefix;
     float value = 0;  // the stored value the main window reads when the id arrives
 

@@ -4,12 +4,15 @@
 #include "CAdvancedTab.h"
 #include "CMainTab.h"
 #include "CaptionPointerWatch.h"
+#include "HeadTargets.h"
 #include "MouseDialog.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -71,6 +74,28 @@ void setPlainText(QWidget* control, const QString& text)
         button->setText(QString(text).replace('&', "&&"));
 }
 
+// A page that scrolls when the screen is too small for it, so that OK, Apply and Cancel
+// stay on screen; as large as the whole page when there is room.
+class PageScroll : public QScrollArea {
+public:
+    explicit PageScroll(QWidget* page)
+    {
+        setWidget(page);
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    QSize sizeHint() const override { return widget()->sizeHint() + QSize(scrollBarWidth(), 0); }
+    // A few rows at least, and never narrower than the page.
+    QSize minimumSizeHint() const override
+    {
+        return {widget()->minimumSizeHint().width() + scrollBarWidth(), headTarget * 4};
+    }
+
+private:
+    int scrollBarWidth() const { return verticalScrollBar()->sizeHint().width(); }
+};
+
 QPushButton* button(int id, const char* text, QWidget* parent)
 {
     auto* pushButton = new QPushButton(text, parent);
@@ -87,9 +112,10 @@ OptionsDlg::OptionsDlg(MessageSink mainWindow, MouseDialog& mouseDialog, Platfor
       cancelButton(button(OptionId::cancel, "Cancel", this))
 {
     setWindowTitle("Options");
+    setStyleSheet(headTargetStyleSheet());
     tabControl->setObjectName(QString::number(OptionId::tabs));
-    tabControl->addTab(mainTab, "Main");
-    tabControl->addTab(advancedTab, "Advanced");
+    tabControl->addTab(new PageScroll(mainTab), "Main");
+    tabControl->addTab(new PageScroll(advancedTab), "Advanced");
     okButton->setDefault(true);
 
     auto* layout = new QVBoxLayout(this);
@@ -104,6 +130,11 @@ OptionsDlg::OptionsDlg(MessageSink mainWindow, MouseDialog& mouseDialog, Platfor
     connect(applyButton, &QPushButton::clicked, this, [this] { OnApply(); });
     connect(cancelButton, &QPushButton::clicked, this, &OptionsDlg::reject);
     captionWatch = new CaptionPointerWatch(this, mouseDialog.overOptionsCaption);
+    // The style sheet's sizes and spacings count from here on, so the window is placed at its
+    // real size before it is first shown.
+    ensurePolished();
+    for (QLayout* pageLayout : findChildren<QLayout*>())
+        pageLayout->invalidate();
 }
 
 void OptionsDlg::applyLanguageTexts(const std::array<std::string, LanguageTable::textCount>& texts)

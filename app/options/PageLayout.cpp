@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PageLayout.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -18,10 +20,19 @@ QLabel* headingLabel(int id, const char* text, QWidget* parent)
     return label;
 }
 
+QHBoxLayout* sliderWithSteps(OptionSlider& slider)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(slider.stepDown);
+    row->addWidget(slider.slider, 1);
+    row->addWidget(slider.stepUp);
+    return row;
+}
+
 void addSliderRow(QVBoxLayout* page, OptionSlider& slider)
 {
     page->addWidget(slider.label);
-    page->addWidget(slider.slider);
+    page->addLayout(sliderWithSteps(slider));
 }
 
 OptionSlider& findSlider(const std::vector<std::unique_ptr<OptionSlider>>& sliders, int id)

@@ -8,13 +8,16 @@
 #include <memory>
 #include <vector>
 
+class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 class QWidget;
 
 // A bold group heading with a control id.
 QLabel* headingLabel(int id, const char* text, QWidget* parent);
-// The value label above its slider.
+// The slider between its step buttons.
+QHBoxLayout* sliderWithSteps(OptionSlider& slider);
+// The value label above the slider and its step buttons.
 void addSliderRow(QVBoxLayout* page, OptionSlider& slider);
 OptionSlider& findSlider(const std::vector<std::unique_ptr<OptionSlider>>& sliders, int id);
 // Adds the sliders of these controls, as their settings' rows describe them, in this order

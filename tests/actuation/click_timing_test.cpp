@@ -137,6 +137,11 @@ std::string wholeAndTenThousandths(double ms)
     return std::to_string(whole) + (fraction ? "_" + std::to_string(fraction) : "");
 }
 
+// Names a release case by when the smile ended; serves every case type with a lastSmilingMs.
+const auto lastSmileName = [](const auto& testCase) {
+    return "LastSmileAt" + wholeAndTenThousandths(testCase.param.lastSmilingMs) + "ms";
+};
+
 struct ReleaseCase {
     double lastSmilingMs;
     int clicks;
@@ -158,9 +163,7 @@ INSTANTIATE_TEST_SUITE_P(SingleKind, SmileRelease,
                                            ReleaseCase{600.9999, 0},  // reads as 0.600: whole milliseconds
                                            ReleaseCase{601, 1}, ReleaseCase{1500, 1}, ReleaseCase{1799, 1},
                                            ReleaseCase{1800, 0}, ReleaseCase{2500, 0}),
-                         [](const auto& testCase) {
-                             return "LastSmileAt" + wholeAndTenThousandths(testCase.param.lastSmilingMs) + "ms";
-                         });
+                         lastSmileName);
 
 TEST_F(ClickTiming, SmileDisplayGoesSmilingThenSingleArmedThenOvertimeThenFreezes)
 {
@@ -252,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DoubleReleaseCase{2400, ProgressState::DoubleArmed, 2},
                       DoubleReleaseCase{2401, ProgressState::Overtime, 0},
                       DoubleReleaseCase{2800, ProgressState::Overtime, 0}),  // past doubleLimit
-    [](const auto& testCase) { return "LastSmileAt" + wholeAndTenThousandths(testCase.param.lastSmilingMs) + "ms"; });
+    lastSmileName);
 
 TEST_F(ClickTiming, RightAndDragKindsKeepTheToolbarsOvertimeLimit)
 {

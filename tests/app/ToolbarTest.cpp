@@ -225,10 +225,10 @@ TEST(OptionsPlacement, BesideTheMainWindowElseUnderItsToolbarInsideTheScreen)
     for (const PlacementCase& c : cases) {
         SCOPED_TRACE(c.name);
         const QRect toolbar(c.main.x(), c.main.y(), c.main.width(), 24 + 54);
-        const OptionsPlacement place = placeOptionsWindow(c.main, toolbar, options, available);
-        EXPECT_EQ(place.options, c.expected);
+        const OptionsPlacement place = placeOptionsWindow(c.main, toolbar, options, options, available);
+        EXPECT_EQ(place.options, QRect(c.expected, options));
         EXPECT_FALSE(place.main);
-        EXPECT_FALSE(QRect(place.options, options).intersects(toolbar));
+        EXPECT_FALSE(place.options.intersects(toolbar));
     }
 }
 
@@ -239,11 +239,57 @@ TEST(OptionsPlacement, MainWindowMovesUpWhenNothingElseFits)
     const QRect available(0, 0, 1280, 800);
     const QSize options(400, 660);
     const QRect main(260, 130, 760, 470);
-    const OptionsPlacement place = placeOptionsWindow(main, QRect(260, 130, 760, 78), options, available);
+    const OptionsPlacement place = placeOptionsWindow(main, QRect(260, 130, 760, 78), options, options, available);
     ASSERT_TRUE(place.main);
     EXPECT_EQ(*place.main, QPoint(260, 62));
-    EXPECT_EQ(place.options, QPoint(260, 140));
-    EXPECT_TRUE(available.contains(QRect(place.options, options)));
+    EXPECT_EQ(place.options, QRect(QPoint(260, 140), options));
+    EXPECT_TRUE(available.contains(place.options));
+}
+
+// On every common screen, wherever the main window is, the options window opens on the
+// screen, clear of the toolbar, at least at its smallest usable size; shortened to fit, it
+// still shows OK, Apply and Cancel. The sizes are those of the real windows, with openbox's
+// frame; a screen of twice the density counts in logical pixels.
+TEST_F(Toolbar, OptionsWindowFitsEveryScreenClearOfTheToolbar)
+{
+    click(ToolbarButton::Options);
+    OptionsDlg& options = *window->optionsWindow;
+    const QSize frame(2, 24);
+    const QSize mainSize = window->size() + frame;
+    const int toolbarHeight = frame.height() + toolbarStripHeight();
+    const QSize wanted = options.sizeHint() + frame;
+    const QSize smallest = options.minimumSizeHint() + frame;
+    const std::pair<const char*, QSize> screens[] = {
+        {"1024x600", {1024, 600}},
+        {"1280x720", {1280, 720}},
+        {"1366x768", {1366, 768}},
+        {"1920x1080", {1920, 1080}},
+        {"2560x1440 at scale 2", {1280, 720}},
+    };
+    for (const auto& [name, screen] : screens) {
+        for (const int panel : {0, 32}) {
+            const QRect available(0, 0, screen.width(), screen.height() - panel);
+            const QRect free = available.adjusted(0, 0, -mainSize.width(), -mainSize.height());
+            for (const QPoint corner :
+                 {free.topLeft(), free.center(), free.topRight(), free.bottomLeft(), free.bottomRight()}) {
+                SCOPED_TRACE(std::string(name) + " panel " + std::to_string(panel) + " main at "
+                             + std::to_string(corner.x()) + "," + std::to_string(corner.y()));
+                const QRect main(corner, mainSize);
+                const QRect toolbar(corner, QSize(mainSize.width(), toolbarHeight));
+                const OptionsPlacement place = placeOptionsWindow(main, toolbar, wanted, smallest, available);
+                const QRect mainPlaced(place.main.value_or(corner), mainSize);
+                EXPECT_TRUE(available.contains(place.options));
+                EXPECT_TRUE(available.contains(mainPlaced));
+                EXPECT_FALSE(place.options.intersects(QRect(mainPlaced.topLeft(), toolbar.size())));
+                EXPECT_GE(place.options.height(), smallest.height());
+
+                options.resize(place.options.size() - frame);
+                EXPECT_EQ(options.size(), place.options.size() - frame);
+                for (const QPushButton* button : {options.okButton, options.applyButton, options.cancelButton})
+                    EXPECT_TRUE(options.rect().contains(button->geometry()));
+            }
+        }
+    }
 }
 
 // A hands-free user who brushes a key would be left without a pointer.

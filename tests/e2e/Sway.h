@@ -4,6 +4,7 @@
 // as root: under root it runs as nobody, in a folder it owns.
 
 #include "Process.h"
+#include "WaylandSession.h"
 
 #include <sys/types.h>
 
@@ -17,15 +18,14 @@ struct TargetPlace {
     int x = 640, y = 0, width = 640, height = 800;
 };
 
-class Sway {
+class Sway : public WaylandSession {
 public:
     explicit Sway(TargetPlace target = {});
-    const std::string& waylandDisplay() const { return wayland; }  // the socket's name in runtimeDir()
-    const std::string& xDisplay() const { return x; }              // Xwayland's, open to root too
-    std::filesystem::path runtimeDir() const { return root.path() / "runtime"; }
-    // The user its clients must run as to reach it; nothing when that is ours.
-    std::optional<uid_t> user() const { return owner; }
-    std::string output() const;  // its log, for failure reports
+    const std::string& waylandDisplay() const override { return wayland; }
+    const std::string& xDisplay() const override { return x; }  // open to root too
+    std::filesystem::path runtimeDir() const override { return root.path() / "runtime"; }
+    std::optional<uid_t> user() const override { return owner; }
+    std::string output() const override;
 
 private:
     TempDir root{"tevrona-e2e-sway"};

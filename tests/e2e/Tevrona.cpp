@@ -120,14 +120,12 @@ void Tevrona::runAs(uid_t id)
             throw std::runtime_error("chown failed: " + path.string());
 }
 
-void Tevrona::joinSession(const Sway& sway)
+void Tevrona::joinSession(const WaylandSession& session)
 {
-    env["DISPLAY"] = sway.xDisplay();
-    env["WAYLAND_DISPLAY"] = sway.waylandDisplay();
-    env["XDG_RUNTIME_DIR"] = sway.runtimeDir().string();
-    env["XDG_SESSION_TYPE"] = "wayland";
-    if (sway.user())
-        runAs(*sway.user());
+    for (const auto& [name, value] : session.clientEnvironment())
+        env[name] = value;
+    if (session.user())
+        runAs(*session.user());
 }
 
 void Tevrona::start(const std::vector<std::string>& arguments)

@@ -6,7 +6,7 @@
 
 #include "Desktop.h"
 #include "Process.h"
-#include "Sway.h"
+#include "WaylandSession.h"
 
 #include <filesystem>
 #include <map>
@@ -36,9 +36,9 @@ public:
     void makeConfigReadOnly();
     // Runs the program as this user, the owner of its scratch folders (the harness must be root).
     void runAs(uid_t id);
-    // Runs the program in the sway session, as the session starts programs: its sockets, its
+    // Runs the program in a Wayland session, as the session starts programs: its sockets, its
     // user, no choice of pointer given.
-    void joinSession(const Sway& sway);
+    void joinSession(const WaylandSession& session);
     // Sets a variable of the program's environment for the next start.
     void setEnv(const std::string& name, const std::string& value) { env[name] = value; }
 

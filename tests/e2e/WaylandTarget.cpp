@@ -10,9 +10,9 @@
 
 using namespace std::chrono_literals;
 
-WaylandTarget::WaylandTarget(const Sway& sway)
+WaylandTarget::WaylandTarget(const WaylandSession& session, bool maximized)
 {
-    if (sway.user() && chown(dir.path().c_str(), *sway.user(), *sway.user()) != 0)
+    if (session.user() && chown(dir.path().c_str(), *session.user(), *session.user()) != 0)
         throw std::runtime_error("chown failed: " + dir.path().string());
     const std::string log = (dir.path() / "events.log").string();
     // A copy in its own folder: the build tree may be closed to the compositor's user.
@@ -20,9 +20,11 @@ WaylandTarget::WaylandTarget(const Sway& sway)
     std::filesystem::copy_file(TEVRONA_E2E_WAYLAND_TARGET_CLIENT, program);
     ProcessCommand command;
     command.argv = {program.string(), "--log", log};
-    command.env = {{"WAYLAND_DISPLAY", sway.waylandDisplay()}, {"XDG_RUNTIME_DIR", sway.runtimeDir().string()}};
+    if (maximized)
+        command.argv.push_back("--maximized");
+    command.env = {{"WAYLAND_DISPLAY", session.waylandDisplay()}, {"XDG_RUNTIME_DIR", session.runtimeDir().string()}};
     command.output = dir.path() / "output.log";
-    command.user = sway.user();
+    command.user = session.user();
     client = std::make_unique<ChildProcess>(command);
     const auto ready = [&] {
         std::ifstream in(log);

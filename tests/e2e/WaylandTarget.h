@@ -4,7 +4,7 @@
 // pointer events reached it.
 
 #include "Process.h"
-#include "Sway.h"
+#include "WaylandSession.h"
 
 #include <chrono>
 #include <memory>
@@ -20,8 +20,9 @@ struct WaylandPointerEvent {
 
 class WaylandTarget {
 public:
-    // Opens its window on the compositor and waits until it is on screen.
-    explicit WaylandTarget(const Sway& sway);
+    // Opens its window on the compositor and waits until it is on screen; maximized, where
+    // the compositor places windows itself.
+    explicit WaylandTarget(const WaylandSession& session, bool maximized = false);
     std::vector<WaylandPointerEvent> events() const;
 
 private:

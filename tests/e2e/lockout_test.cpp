@@ -130,11 +130,15 @@ TEST_F(ScaleTwoScenario, FollowerBesideThePointerAndDwellOnStartStop)
     EXPECT_TRUE(eventually(dwelling, 10s)) << "no dwell progress on Start/Stop";
 }
 
-// Opens the Advanced page of the options window; its controls' places in the window.
+// Opens the Advanced page of the options window; its controls' places in the window: the
+// tab from the upper left corner, the scroll bar's trough under its handle from the lower
+// right, and once the page is scrolled to its end, "..." from the lower left and About
+// from the lower right (the window is shortened to the room under the toolbar).
 namespace advanced {
-const Point tab{90, 20};
-const Point browse{44, 446};
-const Point about{334, 473};
+const Point tab{178, 33};
+const Point scrollDown{-30, -130};
+const Point browse{54, -170};
+const Point about{-98, -118};
 }  // namespace advanced
 
 // A dialog's lower right corner, where its OK or Cancel button is.
@@ -156,11 +160,17 @@ TEST_F(ManagedScenario, AboutAndFileDialogOpenAboveTheMainWindowAndCloseByHand)
         desktop.physicalClick(1);
     };
     const auto inOptions = [&](Point p) { return Point{options.rect.x + p.x, options.rect.y + p.y}; };
+    const auto fromLowerLeft = [&](Point p) { return inOptions({p.x, options.rect.height + p.y}); };
+    const auto fromLowerRight = [&](Point p) {
+        return inOptions({options.rect.width + p.x, options.rect.height + p.y});
+    };
     const auto aboveMain = [&](const ScreenWindow& w) { return stackedAbove(w.id, desktop.window("Tevrona")->id); };
     click(inOptions(advanced::tab));
+    for (int page = 0; page < 2; ++page)
+        click(fromLowerRight(advanced::scrollDown));
 
     // About: shown above the main window, and its OK answers although the main window runs.
-    click(inOptions(advanced::about));
+    click(fromLowerRight(advanced::about));
     const auto about = desktop.waitUntilPlaced("About Tevrona", 15s);
     ASSERT_TRUE(about) << "no About box";
     EXPECT_TRUE(eventually([&] { return aboveMain(*about); }, 5s)) << "the About box is under the main window";
@@ -169,7 +179,7 @@ TEST_F(ManagedScenario, AboutAndFileDialogOpenAboveTheMainWindowAndCloseByHand)
     EXPECT_TRUE(eventually([&] { return !desktop.window("About Tevrona"); }, 15s)) << "OK did not close the About box";
 
     // The file dialog of "...": above the main window; Cancel closes it.
-    click(inOptions(advanced::browse));
+    click(fromLowerLeft(advanced::browse));
     std::optional<ScreenWindow> files;
     ASSERT_TRUE(eventually(
         [&] {

@@ -6,7 +6,7 @@
 //   press|release BUTTON      (linux input event code)
 //   leave
 //
-// usage: e2e_wayland_target_client --log FILE
+// usage: e2e_wayland_target_client --log FILE [--maximized]
 
 #include "xdg-shell-client-protocol.h"
 
@@ -148,8 +148,9 @@ const wl_registry_listener registryListener = {announceGlobal, [](void*, wl_regi
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 || std::string_view(argv[1]) != "--log") {
-        std::fprintf(stderr, "usage: %s --log FILE\n", argv[0]);
+    const bool maximized = argc == 4 && std::string_view(argv[3]) == "--maximized";
+    if ((argc != 3 && !maximized) || std::string_view(argv[1]) != "--log") {
+        std::fprintf(stderr, "usage: %s --log FILE [--maximized]\n", argv[0]);
         return 2;
     }
     Client client;
@@ -172,6 +173,8 @@ int main(int argc, char** argv)
     client.toplevel = xdg_surface_get_toplevel(client.shellSurface);
     xdg_toplevel_add_listener(client.toplevel, &toplevelListener, &client);
     xdg_toplevel_set_title(client.toplevel, "target");
+    if (maximized)
+        xdg_toplevel_set_maximized(client.toplevel);
     wl_surface_commit(client.surface);
     while (!client.closed && wl_display_dispatch(display) >= 0) {}
     return 0;

@@ -1,18 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AboutDialog.h"
 #include "Autostart.h"
+#include "HeadTargets.h"
 #include "LanguageFiles.h"
 #include "OptionsFixture.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyleOptionButton>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
+
+#include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -313,6 +322,167 @@ TEST_F(OptionsDialogTest, AboutShowsAgainAfterOk)
     advanced().aboutButton->click();
     EXPECT_EQ(advanced().aboutDialog.get(), about);
     EXPECT_TRUE(about->isVisible());
+}
+
+// Every control of both pages, and the rows of their lists, can be hit by head: at least
+// the usual 44 pixels each way, check boxes with a large box that toggle anywhere on their row.
+TEST_F(OptionsDialogTest, EveryTargetIsLargeEnoughForHeadPointing)
+{
+    o.window.editKeyboard = u"/usr/bin/onboard";
+    open();
+    const QSize target(headTarget, headTarget);
+    for (int tab : {0, 1}) {
+        dialog->tabControl->setCurrentIndex(tab);
+        SCOPED_TRACE(tab);
+        EXPECT_GE(dialog->tabControl->tabBar()->tabRect(tab).height(), headTarget);
+        for (QWidget* control : dialog->findChildren<QWidget*>()) {
+            if (!control->isVisible()
+                || !(qobject_cast<QAbstractButton*>(control) || qobject_cast<QComboBox*>(control)
+                     || qobject_cast<QSlider*>(control)))
+                continue;
+            SCOPED_TRACE(control->objectName().toStdString());
+            EXPECT_TRUE(control->size().expandedTo(target) == control->size())
+                << control->width() << "x" << control->height();
+            // A press in the corner of where a head-sized handle is grabs it.
+            if (auto* slider = qobject_cast<QSlider*>(control)) {
+                const int handleLeft = (slider->value() - slider->minimum()) * (slider->width() - headTarget)
+                                       / (slider->maximum() - slider->minimum());
+                const QPoint corner(handleLeft + 3, (slider->height() - headTarget) / 2 + 3);
+                QTest::mousePress(slider, Qt::LeftButton, {}, corner);
+                EXPECT_TRUE(slider->isSliderDown()) << "no handle at " << corner.x() << "," << corner.y();
+                QTest::mouseRelease(slider, Qt::LeftButton, {}, corner);
+            }
+        }
+    }
+    for (QComboBox* list : {advanced().languageList, advanced().keyboardList}) {
+        ASSERT_GT(list->count(), 0);
+        EXPECT_GE(list->view()->sizeHintForRow(0), headTarget);
+    }
+    for (const auto& [boxId, box] : std::map<int, QCheckBox*>{{id::flip, advanced().flipBox},
+                                                              {id::equalise, advanced().equaliseBox},
+                                                              {id::sound, advanced().soundBox},
+                                                              {id::multithreading, advanced().multithreadingBox}}) {
+        SCOPED_TRACE(boxId);
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        EXPECT_GE(std::min(indicator.width(), indicator.height()), headTarget * 3 / 4);
+        const bool before = box->isChecked();
+        sent.clear();
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 2, box->height() - 2));
+        EXPECT_NE(box->isChecked(), before);
+        EXPECT_EQ(sent, std::vector<std::uintptr_t>{std::uintptr_t(boxId)});
+    }
+}
+
+// The main window places the options window before it is first shown: its sizes must
+// already be those it will have on screen.
+TEST_F(OptionsDialogTest, SizesAreKnownBeforeTheWindowIsFirstShown)
+{
+    bridge->refreshOptionPages();
+    const QSize whole = dialog->sizeHint(), smallest = dialog->minimumSizeHint();
+    dialog->show();
+    EXPECT_EQ(dialog->sizeHint(), whole);
+    EXPECT_EQ(dialog->minimumSizeHint(), smallest);
+}
+
+// A slider is stepped by a click on its - or + beside it, each a change like any other.
+TEST_F(OptionsDialogTest, StepButtonsMoveTheirSliderOnePosition)
+{
+    open();
+    std::vector<OptionSlider*> all;
+    for (const auto& s : main().sliders)
+        all.push_back(s.get());
+    for (const auto& s : advanced().sliders)
+        all.push_back(s.get());
+    for (OptionSlider* s : all) {
+        SCOPED_TRACE(s->setting.controlId);
+        s->setPosition(s->slider->minimum() + 1);
+        sent.clear();
+        s->stepUp->click();
+        EXPECT_EQ(s->slider->value(), s->slider->minimum() + 2);
+        EXPECT_EQ(sent, std::vector<std::uintptr_t>{std::uintptr_t(s->setting.controlId)});
+        s->stepDown->click();
+        s->stepDown->click();
+        EXPECT_EQ(s->slider->value(), s->slider->minimum());
+        EXPECT_FLOAT_EQ(
+            s->value, std::max(s->definition.lowest, static_cast<float>(s->slider->minimum()) / s->definition.divisor));
+        sent.clear();
+        s->stepDown->click();  // at the end: nothing moves, nothing is sent
+        EXPECT_EQ(s->slider->value(), s->slider->minimum());
+        EXPECT_TRUE(sent.empty());
+    }
+    EXPECT_FLOAT_EQ(o.tracker.horSensitivity, 0.3f);
+}
+
+// The installed on-screen keyboards are offered by their paths; picking one stores its
+// path (the setting's format) at once. A path of the user's own stays on the list.
+TEST_F(OptionsDialogTest, KeyboardPickedFromThoseInstalledWithoutTyping)
+{
+    TempFolder bin;
+    for (const char* name : {"onboard", "matchbox-keyboard", "florence"})
+        bin.write(name, "#!/bin/sh\n");
+    for (const char* name : {"onboard", "matchbox-keyboard"})  // florence is there but cannot run
+        std::filesystem::permissions(bin.path + name, std::filesystem::perms::owner_exec,
+                                     std::filesystem::perm_options::add);
+    advanced().keyboardFolders = {QString::fromStdString(bin.path)};
+    o.window.editKeyboard = u"/opt/keys/my keyboard";
+    open();
+    QComboBox* list = advanced().keyboardList;
+    const QString onboard = QString::fromStdString(bin.path + "onboard");
+    const QStringList offered{"/opt/keys/my keyboard", onboard, QString::fromStdString(bin.path + "matchbox-keyboard")};
+    QStringList shown;
+    for (int row = 0; row < list->count(); ++row)
+        shown << list->itemText(row);
+    EXPECT_EQ(shown, offered);
+    EXPECT_EQ(list->currentText(), "/opt/keys/my keyboard");
+
+    sent.clear();
+    list->showPopup();
+    QAbstractItemView* view = list->view();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(1, 0)).center());
+    EXPECT_EQ(o.window.editKeyboard, onboard.toStdU16String());
+    EXPECT_EQ(sent, std::vector<std::uintptr_t>{id::keyboardPath});
+
+    // Opening again lists the same, with the picked one shown and nothing else sent.
+    dialog->okButton->click();
+    sent.clear();
+    open();
+    EXPECT_EQ(list->count(), 2);
+    EXPECT_EQ(list->currentText(), onboard);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), std::uintptr_t{id::keyboardPath}), 0);
+}
+
+// The file dialog opens in the folder of the program chosen before, else in the home
+// folder, never in the working folder; its rows are head-sized.
+TEST_F(OptionsDialogTest, FileDialogStartsAtTheCurrentProgramOrHome)
+{
+    programFolder.write("keys", "#!/bin/sh\n");
+    const std::pair<std::u16string, QString> cases[] = {
+        {QString::fromStdString(programFolder.path + "keys").toStdU16String(),
+         QDir(QString::fromStdString(programFolder.path)).absolutePath()},
+        {u"", QDir::homePath()},
+        {u"onboard", QDir::homePath()},
+        {u"/no/such/folder/keys", QDir::homePath()},
+    };
+    for (const auto& [current, folder] : cases) {
+        SCOPED_TRACE(QString::fromStdU16String(current).toStdString());
+        o.window.editKeyboard = current;
+        open();
+        advanced().browseButton->click();
+        auto* fileDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(fileDialog, nullptr);
+        EXPECT_EQ(fileDialog->directory().absolutePath(), folder);
+        if (folder != QDir::homePath()) {
+            for (QAbstractItemView* view : fileDialog->findChildren<QAbstractItemView*>()) {
+                if (!view->isVisible())
+                    continue;
+                ASSERT_TRUE(QTest::qWaitFor([view] { return view->model()->rowCount(view->rootIndex()) > 0; }));
+                EXPECT_GE(view->sizeHintForRow(0), headTarget) << view->metaObject()->className();
+            }
+        }
+        answerFileDialog(fileDialog, "");
+    }
 }
 
 }  // namespace

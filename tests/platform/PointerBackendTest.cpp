@@ -36,9 +36,12 @@ TEST_P(PointerChoiceTest, ChoosesTheBackendOrSaysWhatIsMissing)
 const std::string noUinput = UinputPointer::problemOfError(ENOENT);
 const PointerSession x11{false, false, noUinput};
 const PointerSession sway{true, true, noUinput};
-const PointerSession gnome{true, false, noUinput};
+const std::string noPortal = "the desktop offers no remote desktop portal";
+const PointerSession gnome{true, false, noUinput, noPortal};
 const PointerSession gnomeWithUinput{true, false, std::nullopt};
 const PointerSession swayWithUinput{true, true, std::nullopt};
+const PointerSession gnomeWithPortal{true, false, noUinput, std::nullopt};
+const PointerSession gnomeWithUinputAndPortal{true, false, std::nullopt, std::nullopt};
 
 INSTANTIATE_TEST_SUITE_P(
     Sessions, PointerChoiceTest,
@@ -50,6 +53,13 @@ INSTANTIATE_TEST_SUITE_P(
                       // Every way out is named: the module, an X11 session.
                       ChoiceCase{"WaylandWithNothing", gnome, {}, {}, "sudo modprobe uinput"},
                       ChoiceCase{"WaylandWithNothingOffersX11", gnome, {}, {}, "X11 session"},
+                      // The portal's dialog comes at every start on Debian 12: uinput, where it works, goes first.
+                      ChoiceCase{"PortalWhereNoUinput", gnomeWithPortal, {}, PointerBackend::Portal, ""},
+                      ChoiceCase{"UinputBeforePortal", gnomeWithUinputAndPortal, {}, PointerBackend::Uinput, ""},
+                      ChoiceCase{"PortalRequested", gnomeWithUinputAndPortal, "portal", PointerBackend::Portal, ""},
+                      ChoiceCase{
+                          "PortalRequestedMissing", gnome, "portal", {}, "--pointer portal: the desktop offers no"},
+                      ChoiceCase{"WaylandWithNothingNamesThePortal", gnome, {}, {}, "no remote desktop portal"},
                       ChoiceCase{"X11Requested", sway, "x11", PointerBackend::X11, ""},
                       ChoiceCase{"WlrootsRequested", sway, "wlroots", PointerBackend::Wlroots, ""},
                       ChoiceCase{"WlrootsRequestedNotOffered", gnome, "wlroots", {}, "zwlr_virtual_pointer_manager_v1"},

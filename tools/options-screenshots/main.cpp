@@ -34,6 +34,7 @@ int main(int argc, char** argv)
 
     optionBridge.refreshOptionPages();
     options.show();
+    options.resize(options.sizeHint());  // whole pages, which a window on a small screen scrolls
     const QString folder = QString::fromLocal8Bit(argv[2]) + "/";
     bool saved = true;
     for (int tab : {0, 1}) {
