@@ -237,30 +237,21 @@ void VirtualUser::run(Clock::time_point start)
                 aim[axis] += wanted * (1 + scatter(m.random));
             }
         }
-        // At the end of its range with the target farther still, the user brings the head back
-        // slowly: Tevrona's acceleration moves the pointer less for a slow turn than for a fast
-        // one, so each fast turn out and slow turn back gains ground (ratcheting).
+        // A head turns no farther than its comfortable range.
         const double limits[2] = {model.yawLimitDegrees, model.pitchLimitDegrees};
-        bool recentring = false;
-        for (int axis = 0; axis < 2; ++axis) {
-            if (std::abs(aim[axis]) > limits[axis] && std::abs(m.turn.to[axis]) >= limits[axis] - 0.5) {
-                aim[axis] = 0;
-                recentring = true;
-            }
+        for (int axis = 0; axis < 2; ++axis)
             aim[axis] = std::clamp(aim[axis], -limits[axis], limits[axis]);
-        }
         const double amplitude = cv::norm(aim - m.turn.to);
         if (amplitude < 1e-3)
             return;
-        const double duration = recentring ? amplitude / model.recentringDegreesPerSecond
-                                           : model.turnBaseSeconds + model.turnSecondsPerDegree * amplitude;
+        const double duration = model.turnBaseSeconds + model.turnSecondsPerDegree * amplitude;
         m.turn = {t, duration, m.turn.to, aim, m.pointerAt(t)};
-        m.judged = recentring;  // a slow return teaches nothing about the gain
+        m.judged = false;
         ++turns;
         if (trace)
-            std::fprintf(stderr, "[user %.2f] seen %d,%d target %d,%d turn %.1f,%.1f -> %.1f,%.1f gain %.1f,%.1f%s\n",
-                         t, seen.x, seen.y, target ? target->centre().x : -1, target ? target->centre().y : -1,
-                         m.turn.from[0], m.turn.from[1], aim[0], aim[1], m.gain[0], m.gain[1], "");
+            std::fprintf(stderr, "[user %.2f] seen %d,%d target %d,%d turn %.1f,%.1f -> %.1f,%.1f gain %.1f,%.1f\n", t,
+                         seen.x, seen.y, target ? target->centre().x : -1, target ? target->centre().y : -1,
+                         m.turn.from[0], m.turn.from[1], aim[0], aim[1], m.gain[0], m.gain[1]);
     };
 
     const double period = 1.0 / framesPerSecond;

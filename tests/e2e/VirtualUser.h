@@ -40,9 +40,6 @@ struct HumanModel {
     // of rotation and 50-60 of flexion and extension each (Youdas et al. 1992).
     double yawLimitDegrees = 40;
     double pitchLimitDegrees = 30;
-    // Beyond that range, the head comes back slowly and turns out fast again, as users of
-    // relative pointers with acceleration do (ratcheting); the slow return's speed.
-    double recentringDegreesPerSecond = 10;
     // A smile: rises, is held, relaxes (a posed smile's onset and offset take a few hundred
     // ms, Schmidt et al. 2006).
     double smileRiseSeconds = 0.3;

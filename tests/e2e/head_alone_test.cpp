@@ -19,14 +19,27 @@ Rect lowerRightButton(const ScreenWindow& w)
     return {w.rect.x + w.rect.width - 80, w.rect.y + w.rect.height - 34, 60, 24};
 }
 
-// The options window's OK, the first of its three buttons along the bottom.
-Rect optionsOk(const ScreenWindow& w) { return {w.rect.x + 14, w.rect.y + w.rect.height - 33, 114, 20}; }
+// The options window's OK: the first of its three equal buttons along the bottom, each a head
+// target high (44 px), inside the dialog's layout margin.
+Rect optionsOk(const ScreenWindow& w)
+{
+    constexpr int margin = 11, spacing = 6, height = 44;
+    const int width = (w.rect.width - 2 * margin - 2 * spacing) / 3;
+    return {w.rect.x + margin, w.rect.y + w.rect.height - margin - height, width, height};
+}
 
 // The close button of a window's frame (openbox puts it at the right of the title bar).
 Rect frameCloseButton(const ScreenWindow& w)
 {
     const int titleHeight = std::max(12, w.rect.y - w.frame.y);
     return {w.frame.x + w.frame.width - titleHeight - 2, w.frame.y + 2, titleHeight - 4, titleHeight - 4};
+}
+
+// A target of another program's, of this size, centred at a share of the way down the area.
+Rect padIn(Rect area, double down = 0.5)
+{
+    constexpr int width = 160, height = 120;
+    return {area.x + (area.width - width) / 2, area.y + static_cast<int>((area.height - height) * down), width, height};
 }
 
 const std::string configReadError = "Failed to open config.xml file for reading!";
@@ -176,7 +189,7 @@ TEST_F(HeadAlone, FirstStartToExitByHeadAlone)
         << "dwell clicking did not come on, or the options' OK did not take a dwell click";
 
     // A click in another program.
-    const Rect pad{800, 420, 160, 120};
+    const Rect pad = padIn(besideMainWindow());
     TargetClient targets(xvfb.display(), {{"pad", pad}});
     ASSERT_TRUE(dwellAt(
         pad, [&] { return pressedIn(targets, "pad"); }, 60s))
@@ -223,7 +236,7 @@ TEST_F(HeadAlone, OptionsTargetAndExitBySmileAndDwell)
     ASSERT_TRUE(dwellOnThenOptionsOk(*options))
         << "dwell clicking did not come on, or the options' OK did not take a dwell click";
 
-    const Rect pad{800, 420, 160, 120};
+    const Rect pad = padIn(besideMainWindow());
     TargetClient targets(xvfb.display(), {{"pad", pad}});
     ASSERT_TRUE(dwellAt(
         pad, [&] { return pressedIn(targets, "pad"); }, 60s))
@@ -245,10 +258,10 @@ TEST_F(HeadAlone, CameraUnpluggedAndPluggedBackRecoversWithoutAHand)
     launchOnVirtualUser();
     waitForMainWindow();
     ASSERT_TRUE(waitForTracking(30s));
-    const Rect left{150, 420, 160, 120}, right{800, 420, 160, 120};
-    TargetClient targets(xvfb.display(), {{"left", left}, {"right", right}});
+    const Rect upper = padIn(besideMainWindow(), 0.2), lower = padIn(besideMainWindow(), 0.8);
+    TargetClient targets(xvfb.display(), {{"upper", upper}, {"lower", lower}});
     ASSERT_TRUE(dwellAt(
-        left, [&] { return pressedIn(targets, "left"); }, 60s))
+        upper, [&] { return pressedIn(targets, "upper"); }, 60s))
         << "no dwell click before";
 
     user.rest();
@@ -266,7 +279,7 @@ TEST_F(HeadAlone, CameraUnpluggedAndPluggedBackRecoversWithoutAHand)
     EXPECT_TRUE(eventually([&] { return framesTaken() > taken + 30; }, 30s)) << "Tevrona did not take frames again";
 
     ASSERT_TRUE(dwellAt(
-        right, [&] { return pressedIn(targets, "right"); }, 60s))
+        lower, [&] { return pressedIn(targets, "lower"); }, 60s))
         << "no dwell click after the camera came back (head-ui mend)";
     EXPECT_FALSE(messageBox()) << "a box waits for a hand";
     EXPECT_TRUE(tevrona.process().running());
