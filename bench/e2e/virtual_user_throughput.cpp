@@ -31,11 +31,11 @@ namespace {
 
 constexpr int targetCount = 13;
 constexpr double dwellSeconds = 1.0;  // secDwellStartTime: holding still this long clicks
-const Point circleCentre{860, 420};
 
 struct Condition {
     int distance;  // circle diameter, pixels
     int size;      // target side, pixels
+    Point centre;  // the circle's
 };
 
 struct Selection {
@@ -49,8 +49,22 @@ struct Selection {
 Point targetCentre(const Condition& c, int k)
 {
     const double angle = 2 * M_PI * k / targetCount - M_PI / 2;
-    return {circleCentre.x + static_cast<int>(std::lround(c.distance / 2.0 * std::cos(angle))),
-            circleCentre.y + static_cast<int>(std::lround(c.distance / 2.0 * std::sin(angle)))};
+    return {c.centre.x + static_cast<int>(std::lround(c.distance / 2.0 * std::cos(angle))),
+            c.centre.y + static_cast<int>(std::lround(c.distance / 2.0 * std::sin(angle)))};
+}
+
+// The middle of the largest part of the screen left free by the window beside it.
+Point middleBeside(Rect screen, Rect w)
+{
+    const Rect candidates[] = {{0, 0, w.x, screen.height},
+                               {w.x + w.width, 0, screen.width - w.x - w.width, screen.height},
+                               {0, 0, screen.width, w.y},
+                               {0, w.y + w.height, screen.width, screen.height - w.y - w.height}};
+    Rect best;
+    for (const Rect& r : candidates)
+        if (r.width * r.height > best.width * best.height)
+            best = r;
+    return best.centre();
 }
 
 // The across-the-circle order: each target opposite the one before.
@@ -67,7 +81,7 @@ Result measure(const Condition& c, Xvfb& xvfb, VirtualUser& user)
     std::vector<Target> targets;
     // A field under the circle catches the presses that miss every target.
     const int reach = c.distance / 2 + c.size + 40;
-    targets.push_back({"field", {circleCentre.x - reach, circleCentre.y - reach, 2 * reach, 2 * reach}});
+    targets.push_back({"field", {c.centre.x - reach, c.centre.y - reach, 2 * reach, 2 * reach}});
     for (int k = 0; k < targetCount; ++k) {
         const Point centre = targetCentre(c, k);
         targets.push_back({"t" + std::to_string(k), {centre.x - c.size / 2, centre.y - c.size / 2, c.size, c.size}});
@@ -146,12 +160,18 @@ int main(int argc, char** argv)
         else if (option == "--seed")
             seed = static_cast<unsigned>(std::stoul(argv[i + 1]));
     }
-    Xvfb xvfb("1366x768x24");
+    Xvfb xvfb("1920x1080x24");
     Tevrona tevrona(xvfb.display());
     VirtualUser user(xvfb.display(), tevrona.scratch(), HumanModel{}, seed);
     Desktop desktop(xvfb.display());
-    tevrona.writeConfig(
-        {{"detectDwellFlag", "1"}, {"detectSmileGeoFlag", "0"}, {"secDwellStartTime", std::to_string(dwellSeconds)}});
+    // The preview hidden, so that the toolbar alone stays above the targets; the pointer speeds
+    // of the head-alone tests, with which the virtual user's range of turns reaches the screen.
+    tevrona.writeConfig({{"detectDwellFlag", "1"},
+                         {"detectSmileGeoFlag", "0"},
+                         {"secDwellStartTime", std::to_string(dwellSeconds)},
+                         {"showVideoFlag", "0"},
+                         {"horSensitivity", "2.1"},
+                         {"verSensitivity", "3.3"}});
     tevrona.setEnv("LD_PRELOAD", TEVRONA_TESTCAM_LIBRARY);
     tevrona.setEnv("TESTCAM_VIDEO0", user.cameraSource());
     tevrona.start({});
@@ -159,9 +179,14 @@ int main(int argc, char** argv)
         std::cerr << "tevrona did not start tracking\n" << tevrona.output();
         return 1;
     }
+    const std::optional<ScreenWindow> toolbar = desktop.window("Tevrona");
+    const Point centre = middleBeside(desktop.screen(), toolbar ? toolbar->frame : Rect{});
     std::vector<Result> results;
-    for (const Condition c : {Condition{250, 40}, Condition{250, 80}, Condition{500, 40}, Condition{500, 80}})
-        results.push_back(measure(c, xvfb, user));
+    // Diameters that fit, with the larger targets, in the room under or beside the toolbar; on
+    // the smaller circle the larger targets still do not overlap (13 of them need a diameter of
+    // at least 13 / pi = 4.14 times their side).
+    for (const auto& [distance, size] : {std::pair{210, 25}, {210, 50}, {420, 25}, {420, 50}})
+        results.push_back(measure({distance, size, centre}, xvfb, user));
 
     std::ostringstream table;
     table << "| distance (px) | size (px) | ID (bits) | IDe (bits) | MT (s) | misses | TP (bits/s) |\n"
