@@ -7,8 +7,6 @@
 
 namespace {
 constexpr auto moverPeriod = std::chrono::milliseconds(30);
-constexpr int followerOffsetX = 10;
-constexpr int followerOffsetY = -10;
 }  // namespace
 
 void MouseDialog::setPointer(int x, int y)
@@ -16,7 +14,7 @@ void MouseDialog::setPointer(int x, int y)
     if (x == 0 && y == 0)
         return;  // no target yet
     platform.setPointerPosition(x, y);
-    platform.moveFollower(x + followerOffsetX, y + followerOffsetY);
+    platform.moveFollower(x, y);
 }
 
 void MouseDialog::runCursorMover(FaceTracker& tracker, const std::atomic<bool>& leftButtonDown)

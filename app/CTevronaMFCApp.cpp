@@ -3,6 +3,7 @@
 
 #include "CTevronaMFCDlg.h"
 #include "CommandLine.h"
+#include "ConfigFile.h"
 #include "DesktopPlatform.h"
 #include "FaceTracker.h"
 #include "InstanceLock.h"
@@ -29,7 +30,10 @@ int CTevronaMFCApp::run(int argc, char** argv, const CommandLine& line)
     // QT_QPA_PLATFORM=wayland exported for other programs must not take that away.
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication application(argc, argv);
-    const PointerChoice pointerChoice = choosePointerBackend(currentPointerSession(), line.pointerBackend);
+    const std::string savedPointer =
+        LoadSavedPointerBackend(locateFiles(DesktopPlatform::ownExecutablePath()).configFolder);
+    const auto [pointerChoice, pointerNotice] =
+        choosePointerBackend(currentPointerSession(), line.pointerBackend, savedPointer);
     DesktopPlatform platform(pointerChoice.backend.value_or(PointerBackend::X11));
     if (!pointerChoice.backend) {
         std::fprintf(stderr, "tevrona: %s\n", pointerChoice.problem.c_str());
@@ -52,6 +56,10 @@ int CTevronaMFCApp::run(int argc, char** argv, const CommandLine& line)
         platform.messageBox(*problem);
         platform.waitForMessageBoxes();
         return 1;
+    }
+    if (!pointerNotice.empty()) {
+        std::fprintf(stderr, "tevrona: %s\n", pointerNotice.c_str());
+        platform.messageBox(pointerNotice);
     }
 
     auto mainWindow = std::make_unique<CTevronaMFCDlg>(platform);

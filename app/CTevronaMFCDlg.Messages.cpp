@@ -118,6 +118,7 @@ void CTevronaMFCDlg::OnTimer(MainWindowTimer id)
     case MainWindowTimer::MousePause: endMousePause(); break;
     case MainWindowTimer::CountdownTick: countdownTick(); break;
     case MainWindowTimer::CountdownEnd: countdownExpiry(); break;
+    case MainWindowTimer::CameraRetry: retryCamera(); break;
     }
 }
 
@@ -174,4 +175,15 @@ void CTevronaMFCDlg::cancelCountdown(const QString& caption)
     KillTimer(MainWindowTimer::CountdownTick);
     countdownCheck->setText(caption);
     countdownCheck->setEnabled(false);
+}
+
+// Ticked again before tracking started: the full countdown runs once more.
+void CTevronaMFCDlg::startCountdown()
+{
+    countdownActive = true;
+    countdownTicks = 0;
+    countdownCheck->setChecked(true);
+    countdownCheck->setText(countdownPrefix + QStringLiteral("10 s"));
+    SetTimer(MainWindowTimer::CountdownEnd, 11000);
+    SetTimer(MainWindowTimer::CountdownTick, 1000);
 }

@@ -4,6 +4,8 @@
 #include "CTevronaMFCDlg.h"
 
 #include "FaceTracker.h"
+#include "GuideWindow.h"
+#include "MainWindowTexts.h"
 #include "MouseDialog.h"
 #include "OptionBridge.h"
 #include "OptionsDlg.h"
@@ -146,23 +148,41 @@ void CTevronaMFCDlg::OnTogglePreview()
 
 void CTevronaMFCDlg::OnKeyboard()
 {
+    // A box, not a flash over the preview: it stays until read, with the preview hidden too.
     if (editKeyboard.empty()) {
-        std::lock_guard guard(faceTracker->sharedLock);
-        faceTracker->statusText = "Please add the path!";
+        platform.messageBox(
+            mainWindowText(files.dataFolder, langNum, MainWindowText::KeyboardPathMissing).toStdString());
         return;
     }
     if (platform.launchProgram(QString::fromStdU16String(editKeyboard).toStdString()))
         return;
     platform.messageBox(
         "Can't open onscreen keyboard.\nInstallation of onboard is recommended: sudo apt-get install onboard",
-        [this] { platform.openUrl(UserGuide::address(files.dataFolder, "keyboard")); });
+        [this] { openUserGuide("keyboard"); });
 }
 
-void CTevronaMFCDlg::OnWebPage() { platform.openUrl(UserGuide::address(files.dataFolder)); }
+void CTevronaMFCDlg::OnWebPage() { openUserGuide(); }
 
+void CTevronaMFCDlg::openUserGuide(const std::string& section)
+{
+    platform.openUrl(UserGuide::address(files.dataFolder, section), [this, section] {
+        if (!guideWindow)
+            guideWindow = new GuideWindow(QString::fromStdString(files.dataFolder + UserGuide::fileName),
+                                          mainWindowText(files.dataFolder, langNum, MainWindowText::CloseButton), this);
+        guideWindow->showSection(QString::fromStdString(section));
+        guideWindow->show();
+        guideWindow->raise();
+    });
+}
+
+// Unticked, the countdown stops; ticked again, it starts over. The box stays usable until
+// tracking starts.
 void CTevronaMFCDlg::OnCountdownBox()
 {
-    if (countdownCheck->isChecked())
+    if (countdownCheck->isChecked()) {
+        startCountdown();
         return;
+    }
     cancelCountdown(countdownPrefix);
+    countdownCheck->setEnabled(true);
 }

@@ -5,11 +5,17 @@
 
 #include "CameraSource.h"
 #include "FaceTracker.h"
+#include "MainWindowTexts.h"
 #include "MouseDialog.h"
 #include "PreviewBox.h"
 #include "VideoDevices.h"
 
+#include <QLabel>
 #include <QPushButton>
+
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
 
 namespace {
 constexpr const char* cameraBusyText = "The webcam is in use by another program. Close that program, then press Start";
@@ -19,6 +25,10 @@ constexpr const char* cameraDeniedText =
 // Long enough for a webcam to open and show its first picture.
 constexpr auto cameraOpenLimit = std::chrono::seconds(5);
 
+// A video that ended opens again at once, so the demo plays on; a webcam that is gone is
+// looked for again after 0.25 s, then each time twice as late, at most every 8 s.
+int cameraRetryDelayMs(int retries) { return 250 << std::min(retries, 5); }
+
 constexpr const char* mouseNotObservedText =
     "The mouse cannot be watched (no XInput 2.2): head tracking goes on, but using the mouse will not pause it";
 constexpr const char* noClicksText =
@@ -26,9 +36,10 @@ constexpr const char* noClicksText =
     "will not click";
 
 // Without the observer there is no pause when the user takes the mouse; head tracking goes on.
+// Where no desktop of its kind could show the mouse, the options window says so instead.
 void observeMouse(Platform& platform, std::function<void(const MouseActivity&)> callback)
 {
-    if (!platform.startMouseObserver(std::move(callback)))
+    if (platform.canWatchMouse() && !platform.startMouseObserver(std::move(callback)))
         platform.messageBox(mouseNotObservedText);
 }
 }  // namespace
@@ -38,6 +49,11 @@ void CTevronaMFCDlg::OnStartStop()
     // A press while the camera is being opened: that Start is still under way.
     if (cameraOpening)
         return;
+    // Lost: the press tries the camera now rather than after the wait.
+    if (cameraLost) {
+        retryCamera();
+        return;
+    }
     cancelCountdown(QStringLiteral("Start"));
     finishLandmarkModelLoad();
     FaceTracker& tracker = *faceTracker;
@@ -57,8 +73,10 @@ void CTevronaMFCDlg::OnStartStop()
             return;
         }
     }
-    // The run ended on a lost camera: this press resumes it with the running workers.
+    // The camera sent pictures we could not read: this press tries it again, clicking on.
     if (!firstStartPending && !trackingLoopRunning) {
+        tracker.stopped = false;
+        setImage(ToolbarButton::StartStop, ButtonImage::Pause);
         resumeAfterLostCamera();
         return;
     }
@@ -179,23 +197,66 @@ void CTevronaMFCDlg::runTrackingLoop()
         beforeFrameStep();
     } while (faceTracker->processFrame());
     trackingLoopRunning = false;
-
-    if (faceTracker->engineAlive) {
-        // The camera was lost: hand the pointer back to the user until Start resumes, and
-        // show it: Start/Stop offers to start, the logo replaces the last picture.
-        faceTracker->camera.release();
-        faceTracker->pausedByMouse = true;
-        KillTimer(MainWindowTimer::MousePause);
-        platform.setFollowerVisible(false);
-        preview->destroyView();
-        setImage(ToolbarButton::StartStop, ButtonImage::Play);
+    if (!faceTracker->engineAlive)
+        return;
+    // The user has the pointer until the camera is back; the logo replaces the last picture.
+    faceTracker->camera.release();
+    faceTracker->pausedByMouse = true;
+    KillTimer(MainWindowTimer::MousePause);
+    preview->destroyView();
+    // No picture: the camera stalled, was unplugged, or the video ended.
+    if (faceTracker->colorFrame.empty()) {
+        onCameraLost();
+        return;
     }
+    // A picture in a form we cannot read: its message asks for another camera, and Start
+    // offers to try again.
+    platform.setFollowerVisible(false);
+    setImage(ToolbarButton::StartStop, ButtonImage::Play);
 }
 
+void CTevronaMFCDlg::onCameraLost()
+{
+    cameraLost = true;
+    cameraRetries = 0;
+    const QString lost = mainWindowText(files.dataFolder, langNum, MainWindowText::CameraLost);
+    status->setText(lost);
+    std::fprintf(stderr, "tevrona: %s\n", lost.toUtf8().constData());
+    // The follower shows that no face is seen, where the pointer is. The detector gets no
+    // last picture to go on finding the face in.
+    {
+        std::lock_guard guard(faceTracker->sharedLock);
+        faceTracker->grayFrame.release();
+    }
+    mouseDialog->showNoFace();
+    const ScreenPoint pointer = platform.pointerPosition();
+    platform.moveFollower(pointer.x, pointer.y);
+    platform.setFollowerVisible(true);
+    SetTimer(MainWindowTimer::CameraRetry, cameraRetryDelayMs(cameraRetries));
+}
+
+void CTevronaMFCDlg::retryCamera()
+{
+    // Fired inside another open's wait: it comes again once that is over.
+    if (cameraOpening)
+        return;
+    KillTimer(MainWindowTimer::CameraRetry);
+    if (openCamera() != CameraOutcome::Opened) {
+        if (faceTracker->engineAlive)
+            SetTimer(MainWindowTimer::CameraRetry, cameraRetryDelayMs(++cameraRetries));
+        return;
+    }
+    if (!faceTracker->engineAlive)
+        return;
+    cameraLost = false;
+    status->clear();
+    std::fprintf(stderr, "tevrona: The camera gives pictures again.\n");
+    resumeAfterLostCamera();
+}
+
+// Clicking stays as the user left it: on, or switched off with Start/Stop.
 void CTevronaMFCDlg::resumeAfterLostCamera()
 {
-    faceTracker->stopped = false;
-    setImage(ToolbarButton::StartStop, ButtonImage::Pause);
     embedPreview();
     endMousePause();
     observeMouse(platform, [this](const MouseActivity& activity) { onMouseActivity(activity); });

@@ -6,6 +6,7 @@
 #include "ConfigFile.h"
 #include "FaceTracker.h"
 #include "LanguageTable.h"
+#include "MainWindowTexts.h"
 #include "ModelFiles.h"
 #include "MouseDialog.h"
 #include "OptionBridge.h"
@@ -16,6 +17,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTimer>
@@ -74,6 +76,8 @@ CTevronaMFCDlg::CTevronaMFCDlg(Platform& platform)
       platform(platform), previewAspect(initialPreviewAspect)
 {
     setWindowTitle(QStringLiteral("Tevrona"));
+    // Another program is normally the active one: the user points at our buttons from there.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setWindowIcon(QIcon(QStringLiteral(":/images/app_icon.svg")));
     setFont(QFont(QStringLiteral("Calibri Light"), 10));
     resize(dluX(423), dluY(222));
@@ -93,13 +97,21 @@ void CTevronaMFCDlg::createControls()
         button->setIconSize(entry.id == ToolbarButton::Exit ? ButtonImages::size(ButtonImage::Exit) : QSize(40, 40));
         // No default button: Enter must not press Exit, nor the button that has the focus.
         button->setAutoDefault(false);
+        // Nor may Space or Tab reach them: keys typed on an on-screen keyboard while this
+        // window is active would switch modes or end the program.
+        button->setFocusPolicy(Qt::NoFocus);
         connect(button, &QPushButton::clicked, this, entry.command);
         buttons[entry.id] = button;
     }
 
+    // The status strip: it stays when the preview is hidden, so the countdown and what the
+    // camera does are always in sight.
     countdownCheck = new QCheckBox(QStringLiteral("Start"), this);
-    countdownCheck->setGeometry(dluX(13), dluY(34), dluX(83), dluY(10));
+    countdownCheck->setFocusPolicy(Qt::NoFocus);
+    countdownCheck->setGeometry(dluX(13), dluY(28), dluX(83), dluY(10));
     connect(countdownCheck, &QCheckBox::clicked, this, &CTevronaMFCDlg::OnCountdownBox);
+    status = new QLabel(this);
+    status->setGeometry(dluX(100), dluY(28), dluX(320), dluY(10));
 }
 
 QPushButton* CTevronaMFCDlg::button(ToolbarButton id) const
@@ -148,7 +160,8 @@ bool CTevronaMFCDlg::OnInitDialog()
 {
     files = platform.fileLocations();
     captionWatch = new CaptionPointerWatch(this, mouseDialog->overMainCaption);
-    LoadConfig(*faceTracker, *mouseDialog, *this, files.configFolder, platform);
+    const bool firstStart =
+        LoadConfig(*faceTracker, *mouseDialog, *this, files.configFolder, platform) == ConfigRead::Missing;
     // The loaded velocitySlider governs from the first frame, options window opened or not.
     faceTracker->updateAccelerationCoefficient();
     if (!enableMultithreading)
@@ -176,7 +189,8 @@ bool CTevronaMFCDlg::OnInitDialog()
     fullWindowRect = geometry();
     fullWidth = fullWindowRect.width();
     toolbarHeight = buttons.at(ToolbarButton::Exit)->height();
-    collapsedHeight = toolbarHeight;
+    statusStripHeight = dluY(12);
+    collapsedHeight = toolbarHeight + statusStripHeight;
 
     if (!faceTracker->showVideoFlag) {
         collapsePreview();
@@ -189,8 +203,22 @@ bool CTevronaMFCDlg::OnInitDialog()
         SetTimer(MainWindowTimer::CountdownEnd, 11000);
         SetTimer(MainWindowTimer::CountdownTick, 1000);
     }
+    if (firstStart)
+        showWelcome();
     loadModels();
     return true;
+}
+
+// A first start greets the user and says how to click and pause with the settings in force.
+void CTevronaMFCDlg::showWelcome()
+{
+    const auto text = [this](MainWindowText id) { return mainWindowText(files.dataFolder, langNum, id); };
+    const QString welcome =
+        text(MainWindowText::WelcomeIntro) + QStringLiteral("\n\n")
+        + text(faceTracker->detectDwellFlag ? MainWindowText::ClickByDwelling : MainWindowText::ClickBySmiling)
+        + QStringLiteral("\n\n") + text(MainWindowText::HowToPause) + QStringLiteral("\n\n")
+        + text(MainWindowText::HowToCloseWelcome);
+    platform.messageBox(welcome.toStdString());
 }
 
 // The images that show a setting: the click kind, the preview, the trigger, the timing.
@@ -266,8 +294,8 @@ void CTevronaMFCDlg::resizeClient(QSize client)
 void CTevronaMFCDlg::layOutPreview()
 {
     clientRect = rect();
-    previewHeight = static_cast<float>(clientRect.height() - toolbarHeight);
-    previewTop = static_cast<float>(clientRect.top() + toolbarHeight);
+    previewHeight = static_cast<float>(clientRect.height() - collapsedHeight);
+    previewTop = static_cast<float>(clientRect.top() + collapsedHeight);
     previewWidth = previewHeight * previewAspect;
     previewLeft =
         (static_cast<float>(clientRect.width()) - previewWidth) * 0.5f + static_cast<float>(clientRect.left());

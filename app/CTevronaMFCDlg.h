@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The main window: the toolbar strip, the preview box and the countdown box; start-up
+// The main window: the toolbar strip, the status strip under it (the countdown box and the
+// status line, shown with the preview hidden too) and the preview box; start-up
 // and shutdown, the tracking run, the application messages and timers, and the
 // toolbar commands. Everything here runs on the user-interface thread.
 
@@ -29,12 +30,14 @@
 #include <thread>
 
 class FaceTracker;
+class GuideWindow;
 class MouseDialog;
 class OptionBridge;
 class CaptionPointerWatch;
 class OptionsDlg;
 class PreviewBox;
 class QCheckBox;
+class QLabel;
 class QPushButton;
 class QTimer;
 
@@ -59,6 +62,7 @@ public:
     ButtonImages buttonImages;
     QRect clientRect;
     int toolbarHeight = 0;
+    int statusStripHeight = 0;  // under the toolbar: the countdown box and the status line
     // The window's sizes without the window manager's frame, which it adds by itself.
     int collapsedHeight = 0;
     int fullWidth = 0;
@@ -114,11 +118,15 @@ public:
     void OnKeyboard();
     void OnTogglePreview();
     void OnWebPage();
+    // In the browser, else in a window of ours; at a section ("" for the top).
+    void openUserGuide(const std::string& section = "");
+    GuideWindow* userGuideWindow() const { return guideWindow; }
     void OnCountdownBox();
 
     // Controls by their ids, and the image a button shows.
     QPushButton* button(ToolbarButton id) const;
     QCheckBox* countdownBox() const { return countdownCheck; }
+    QLabel* statusLine() const { return status; }
     PreviewBox* previewBox() const { return preview; }
     std::optional<ButtonImage> shownImage(ToolbarButton id) const;
 
@@ -149,12 +157,18 @@ private:
     void embedPreview();
     void startWorkers();
     void runTrackingLoop();
+    // The camera stopped giving pictures: the user has the pointer, the window says so, and
+    // the camera is tried again and again, each wait longer, until it gives pictures.
+    void onCameraLost();
+    void retryCamera();
     void resumeAfterLostCamera();
 
     void endMousePause();
     void countdownTick();
     void countdownExpiry();
     void cancelCountdown(const QString& caption);
+    void startCountdown();
+    void showWelcome();
     void dragWindow(QWidget* window);
     // A desktop point (X's device pixels) in the window system's scaled pixels.
     QPoint toLogical(ScreenPoint device) const;
@@ -163,13 +177,17 @@ private:
 
     std::map<ToolbarButton, QPushButton*> buttons;
     QCheckBox* countdownCheck = nullptr;
+    QLabel* status = nullptr;
     PreviewBox* preview = nullptr;
+    GuideWindow* guideWindow = nullptr;  // the guide shown inside Tevrona; owned by this window
     std::map<MainWindowTimer, std::unique_ptr<QTimer>> timers;
     std::optional<QSize> ownResize;  // a resize we asked for, not the user's
     bool shutdownDone = false;
     CaptionPointerWatch* captionWatch = nullptr;  // owned by this window
     bool trackingLoopRunning = false;
     bool cameraOpening = false;
+    bool cameraLost = false;
+    int cameraRetries = 0;  // since the camera was lost
     std::thread cursorMoverThread;
     std::thread faceDetectorThread;
     // The landmark model being loaded; its end is waited for when the window goes.

@@ -23,4 +23,5 @@ enum class MainWindowTimer {
     MousePause = 100,      // the pointer stays the user's after their own mouse use
     CountdownTick = 1000,  // every second of the launch countdown
     CountdownEnd = 10000,  // the launch, 11 seconds after start-up
+    CameraRetry = 20000,   // the next try to open a camera that stopped giving pictures
 };

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DesktopPlatform.h"
 
+#include "FollowerPlacement.h"
 #include "FollowerWidget.h"
+#include "MessageWindow.h"
 #include "MouseObserver.h"
 #include "PortalPointer.h"
 #include "SdlAudio.h"
@@ -9,12 +11,10 @@
 #include "WlrootsPointer.h"
 #include "X11Pointer.h"
 
-#include <QDesktopServices>
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTimer>
-#include <QUrl>
 
 #include <algorithm>
 #include <chrono>
@@ -65,7 +65,9 @@ std::optional<std::string> DesktopPlatform::connectPointer()
     return portal ? portal->start(std::chrono::minutes(2)) : std::nullopt;
 }
 
-std::string DesktopPlatform::executablePath()
+std::string DesktopPlatform::executablePath() { return ownExecutablePath(); }
+
+std::string DesktopPlatform::ownExecutablePath()
 {
     std::error_code error;
     return std::filesystem::read_symlink("/proc/self/exe", error).string();
@@ -102,10 +104,7 @@ void DesktopPlatform::showNextMessage()
         pendingMessages.clear();
         return;
     }
-    auto* box = new QMessageBox(QMessageBox::NoIcon, "tevrona", QString::fromStdString(pendingMessages.front().text),
-                                QMessageBox::Ok, messageOwner);
-    box->setTextFormat(Qt::PlainText);
-    box->setAttribute(Qt::WA_DeleteOnClose);
+    QMessageBox* box = createMessageWindow(QString::fromStdString(pendingMessages.front().text), messageOwner);
     QObject::connect(box, &QDialog::finished, &uiThreadContext, [this] {
         std::function<void()> afterClose = std::move(pendingMessages.front().afterClose);
         pendingMessages.pop_front();
@@ -115,7 +114,7 @@ void DesktopPlatform::showNextMessage()
         showNextMessage();
     });
     shownMessage = box;
-    box->open();
+    box->show();
     box->raise();  // without a window manager, a new window may open under the main window
 }
 
@@ -138,14 +137,17 @@ void DesktopPlatform::setPointerPosition(int x, int y) { pointer->moveTo(x, y); 
 void DesktopPlatform::sendMouseInput(const MouseInput& input) { pointer->inject(input); }
 bool DesktopPlatform::canInjectInput() { return pointer->injects(); }
 
+// A Wayland client sees no other client's or device's input: Xwayland shows only the moves
+// over its own windows, ours among them, and cannot tell them from the user's, so watching
+// there would pause the head on our own toolbar. Nor does any compositor offer a client the
+// input of other devices, and reading /dev/input needs the rights of a key logger. With
+// uinput on X11 our own device would look like the user's mouse.
+bool DesktopPlatform::canWatchMouse() { return backend == PointerBackend::X11; }
+
 bool DesktopPlatform::startMouseObserver(std::function<void(const MouseActivity&)> callback)
 {
-    // Xwayland shows only the moves over its own windows, ours among them, and cannot tell
-    // them from the user's: watching there would pause the head on our own toolbar. A Wayland
-    // client sees no other input, so there is no pause for the hand there (the options window
-    // does not say so yet).
-    if (backend != PointerBackend::X11)
-        return true;
+    if (!canWatchMouse())
+        return false;
     observer = std::make_unique<MouseObserver>(std::move(callback));
     if (!observer->started())
         observer.reset();
@@ -196,12 +198,16 @@ void DesktopPlatform::setFollowerVisible(bool visible)
 void DesktopPlatform::moveFollower(int x, int y)
 {
     FollowerWidget* widget = follower.get();
+    const ScreenSize screenSize = screen->rootSize();
     QMetaObject::invokeMethod(
         widget,
-        [widget, x, y] {
+        [widget, x, y, screenSize] {
             // The pointer is in X's device pixels; Qt places windows in its own, scaled ones.
             const double ratio = widget->devicePixelRatioF();
-            widget->move(static_cast<int>(std::lround(x / ratio)), static_cast<int>(std::lround(y / ratio)));
+            const ScreenSize size{static_cast<int>(std::lround(widget->width() * ratio)),
+                                  static_cast<int>(std::lround(widget->height() * ratio))};
+            const ScreenPoint at = followerBeside({x, y}, size, screenSize);
+            widget->move(static_cast<int>(std::lround(at.x / ratio)), static_cast<int>(std::lround(at.y / ratio)));
             if (widget->isVisible())
                 widget->raise();
         },
@@ -218,4 +224,26 @@ bool DesktopPlatform::launchProgram(const std::string& path)
     return QProcess::startDetached(QString::fromStdString(path), {});
 }
 
-void DesktopPlatform::openUrl(const std::string& url) { QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); }
+// xdg-open, as Qt's own opener does, but watched: without it, or without a browser for it to
+// start, the caller is told instead of a line on stderr that no one reads.
+void DesktopPlatform::openUrl(const std::string& url, std::function<void()> failed)
+{
+    auto* opener = new QProcess(&uiThreadContext);
+    const auto fail = [opener, failed] {
+        if (failed)
+            failed();
+        opener->deleteLater();
+    };
+    QObject::connect(opener, &QProcess::finished, &uiThreadContext,
+                     [opener, fail](int code, QProcess::ExitStatus status) {
+                         if (status != QProcess::NormalExit || code != 0)
+                             fail();
+                         else
+                             opener->deleteLater();
+                     });
+    QObject::connect(opener, &QProcess::errorOccurred, &uiThreadContext, [fail](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            fail();
+    });
+    opener->start(QStringLiteral("xdg-open"), {QString::fromStdString(url)});
+}

@@ -28,6 +28,7 @@ public:
 
     FileLocations fileLocations() override;
     std::string executablePath() override;
+    static std::string ownExecutablePath();  // before a platform exists
     void messageBox(const std::string& text, std::function<void()> afterClose = {}) override;
     std::int64_t ticks() override;
     ScreenSize desktopSize() override;
@@ -37,6 +38,7 @@ public:
     bool canInjectInput() override;
     bool startMouseObserver(std::function<void(const MouseActivity&)> callback) override;
     void stopMouseObserver() override;
+    bool canWatchMouse() override;
     void postToUiThread(std::function<void()> fn) override;
     void dispatchEventsFor(int ms) override;
     void showPreviewFrame(const cv::Mat& bgr) override;
@@ -48,7 +50,7 @@ public:
     bool openAudio(const AudioFormat& format) override;
     bool queueAudio(const std::vector<std::uint8_t>& pcm) override;
     bool launchProgram(const std::string& path) override;
-    void openUrl(const std::string& url) override;
+    void openUrl(const std::string& url, std::function<void()> failed = {}) override;
 
     // Asks the desktop for its pointer where the user must consent first (the portal), waiting
     // for the answer. Nothing when the pointer can be moved, else the sentence for the user.

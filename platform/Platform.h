@@ -98,6 +98,9 @@ public:
     // Returns false when the desktop cannot observe the mouse.
     virtual bool startMouseObserver(std::function<void(const MouseActivity&)> callback) = 0;
     virtual void stopMouseObserver() = 0;
+    // False where the desktop never shows a client the user's own mouse (a Wayland session):
+    // no pause for the hand can work there, and the options window says so.
+    virtual bool canWatchMouse() = 0;
 
     // Runs fn on the user-interface thread, after the caller's current work (a queued call).
     virtual void postToUiThread(std::function<void()> fn) = 0;
@@ -109,7 +112,8 @@ public:
     virtual void resizePreview(int width, int height) = 0;
     virtual void destroyPreview() = 0;
 
-    // The round follower window next to the pointer. moveFollower may be called from any thread.
+    // The round follower window next to the pointer, at (x, y): beside it, on whichever side
+    // keeps the window on screen. moveFollower may be called from any thread.
     virtual void setFollowerVisible(bool visible) = 0;
     virtual void moveFollower(int x, int y) = 0;
     virtual void paintFollower(const FollowerLook& look) = 0;
@@ -120,6 +124,7 @@ public:
 
     // Starts a program directly (no shell); false when it could not be started.
     virtual bool launchProgram(const std::string& path) = 0;
-    // Opens a web page in the user's browser.
-    virtual void openUrl(const std::string& url) = 0;
+    // Opens a web page in the user's browser; failed runs on the user-interface thread when
+    // there is none to open it (no opener, no browser).
+    virtual void openUrl(const std::string& url, std::function<void()> failed = {}) = 0;
 };

@@ -62,3 +62,16 @@ PointerChoice choosePointerBackend(const PointerSession& session, const std::opt
                    + ", " + *session.uinputProblem + ", and " + *session.portalProblem
                    + ". Or log in to an X11 session.");
 }
+
+StartPointerChoice choosePointerBackend(const PointerSession& session, const std::optional<std::string>& commandLine,
+                                        const std::string& saved)
+{
+    if (commandLine || saved == "automatic")
+        return {choosePointerBackend(session, commandLine), {}};
+    const PointerChoice savedChoice = choosePointerBackend(session, saved);
+    if (savedChoice.backend)
+        return {savedChoice, {}};
+    return {choosePointerBackend(session, std::nullopt), "The saved pointer setting \"" + saved
+                                                             + "\" does not work here (" + savedChoice.problem
+                                                             + ") Tevrona uses what this session offers."};
+}

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Which pointer output a run uses: the session's own unless the command line names one
-// (--pointer x11|wlroots|uinput|portal).
+// Which pointer output a run uses: the session's own unless the command line
+// (--pointer x11|wlroots|uinput|portal) or the saved setting names one.
 
 #include <optional>
 #include <string>
@@ -29,3 +29,13 @@ struct PointerChoice {
 // (nothing to set up, nothing to consent to), then uinput, then the portal: a portal before
 // version 2 asks for consent at every start, which a user without hands cannot give.
 PointerChoice choosePointerBackend(const PointerSession& session, const std::optional<std::string>& requested);
+
+// At start: --pointer first, then the saved setting ("automatic" names none). A saved backend
+// this session cannot use gives way to the session's own, and notice tells the user why:
+// refusing to start would leave a hands-free user no way to change the setting back.
+struct StartPointerChoice {
+    PointerChoice choice;
+    std::string notice;
+};
+StartPointerChoice choosePointerBackend(const PointerSession& session, const std::optional<std::string>& commandLine,
+                                        const std::string& saved);

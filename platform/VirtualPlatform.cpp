@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "VirtualPlatform.h"
 
+#include "FollowerPlacement.h"
+
 #include <algorithm>
 
 FileLocations VirtualPlatform::fileLocations() { return {folder, folder, folder}; }
@@ -63,9 +65,11 @@ void VirtualPlatform::sendMouseInput(const MouseInput& input)
         report(MouseActivity::Kind::OtherButton);
 }
 
+bool VirtualPlatform::canWatchMouse() { return mouseWatchable; }
+
 bool VirtualPlatform::startMouseObserver(std::function<void(const MouseActivity&)> callback)
 {
-    if (!observerAvailable)
+    if (!observerAvailable || !mouseWatchable)
         return false;
     std::lock_guard guard(lock);
     observer = std::move(callback);
@@ -133,7 +137,7 @@ void VirtualPlatform::setFollowerVisible(bool visible) { followerVisible = visib
 void VirtualPlatform::moveFollower(int x, int y)
 {
     std::lock_guard guard(lock);
-    followerPos = {x, y};
+    followerPos = followerBeside({x, y}, followerSize, desktop);
 }
 
 void VirtualPlatform::paintFollower(const FollowerLook& look) { followerPaints.push_back(look); }
@@ -161,4 +165,10 @@ bool VirtualPlatform::launchProgram(const std::string& path)
     return launchSucceeds;
 }
 
-void VirtualPlatform::openUrl(const std::string& url) { openedUrls.push_back(url); }
+void VirtualPlatform::openUrl(const std::string& url, std::function<void()> failed)
+{
+    if (browserAvailable)
+        openedUrls.push_back(url);
+    else if (failed)
+        failed();
+}

@@ -22,6 +22,7 @@ public:
     bool canInjectInput() override;
     bool startMouseObserver(std::function<void(const MouseActivity&)> callback) override;
     void stopMouseObserver() override;
+    bool canWatchMouse() override;
     void postToUiThread(std::function<void()> fn) override;
     void dispatchEventsFor(int ms) override;
     void showPreviewFrame(const cv::Mat& bgr) override;
@@ -33,7 +34,7 @@ public:
     bool openAudio(const AudioFormat& format) override;
     bool queueAudio(const std::vector<std::uint8_t>& pcm) override;
     bool launchProgram(const std::string& path) override;
-    void openUrl(const std::string& url) override;
+    void openUrl(const std::string& url, std::function<void()> failed = {}) override;
 
     // Test controls.
     void advanceMs(std::int64_t ms);                                 // moves the clock on
@@ -58,13 +59,15 @@ public:
     std::vector<MouseInput> injected;
     bool injectionAvailable = true;
     bool observerAvailable = true;
+    bool mouseWatchable = true;  // false: a desktop that never shows the user's own mouse
     std::function<void(const MouseActivity&)> observer;
     std::deque<std::function<void()>> posted;
     int previewFrames = 0;
     ScreenSize previewSize;
     bool previewDestroyed = false;
     bool followerVisible = false;
-    ScreenPoint followerPos;
+    ScreenSize followerSize{70, 70};
+    ScreenPoint followerPos;  // its top-left corner
     std::vector<FollowerLook> followerPaints;
     bool audioAvailable = true;
     bool audioOpen = false;
@@ -72,5 +75,6 @@ public:
     std::vector<std::vector<std::uint8_t>> queuedAudio;
     bool launchSucceeds = true;
     std::vector<std::string> launched;
+    bool browserAvailable = true;
     std::vector<std::string> openedUrls;
 };

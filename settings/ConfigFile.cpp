@@ -73,6 +73,7 @@ public:
                 value = bounded(key, *number, setting.range());
             break;
         case SettingKind::Path: readPath(setting, owners); return;
+        case SettingKind::Word: readWord(setting, owners); return;
         }
         if (value && store)
             setting.member.set(owners, *value);
@@ -91,6 +92,18 @@ private:
             return;
         cv::read(node, owners.window.editKeyboardNarrow, std::string());
         setting.member.set(owners, fromUtf8(owners.window.editKeyboardNarrow));
+    }
+
+    // A file older than the setting lacks it: that is the initial word.
+    void readWord(const Setting& setting, SettingOwners& owners)
+    {
+        const cv::FileNode node = storage[setting.key];
+        if (!node.isNone() && !node.isString()) {
+            damaged = true;
+            return;
+        }
+        if (store)
+            setting.member.set(owners, fromUtf8(node.isNone() ? setting.initialWord : node.string()));
     }
 
     // An absent key keeps its zero: only values the file holds are bounded.
@@ -170,6 +183,10 @@ public:
             storage << key << owners.window.editKeyboardNarrow;
             return;
         }
+        if (setting.kind == SettingKind::Word) {
+            storage << key << toUtf8(std::get<std::u16string>(value));
+            return;
+        }
         const double number = std::get<double>(value);
         switch (setting.kind) {
         case SettingKind::Flag: storage << key << (number != 0 ? 1 : 0); break;
@@ -185,7 +202,8 @@ public:
                 storage << key << static_cast<int>(number);
             }
             break;
-        case SettingKind::Path: break;
+        case SettingKind::Path:
+        case SettingKind::Word: break;
         }
     }
 
@@ -233,8 +251,8 @@ std::optional<std::string> keepAside(const std::string& path)
     return std::nullopt;
 }
 
-void load(FaceTracker& t, MouseDialog& m, MainWindowSettings& w, const std::string& folder, Platform& platform,
-          const char* name, bool readsAll, const std::string& failure)
+ConfigRead load(FaceTracker& t, MouseDialog& m, MainWindowSettings& w, const std::string& folder, Platform& platform,
+                const char* name, bool readsAll, const std::string& failure)
 {
     // A linked config.xml is the file it links to: a damaged one is kept beside that file.
     const std::string path = followLinks(folder + name);
@@ -254,7 +272,7 @@ void load(FaceTracker& t, MouseDialog& m, MainWindowSettings& w, const std::stri
                 if (!check.damaged) {
                     Reader reader(storage, *text, readsAll, true);
                     exchange(reader, t, m, w);
-                    return;
+                    return ConfigRead::Loaded;
                 }
                 parseFailed = true;
             }
@@ -262,6 +280,9 @@ void load(FaceTracker& t, MouseDialog& m, MainWindowSettings& w, const std::stri
     } catch (const cv::Exception&) {
         parseFailed = true;  // the parser rejected the file
     }
+    // No config.xml at all is a first start, not a fault: the caller greets the user.
+    if (readsAll && !text && !unreadable)
+        return ConfigRead::Missing;
     // Only config.xml is ever rewritten; keep the damaged or unreadable one for the user.
     const std::optional<std::string> copy = (parseFailed || unreadable) && readsAll ? keepAside(path) : std::nullopt;
     if (copy)
@@ -269,14 +290,34 @@ void load(FaceTracker& t, MouseDialog& m, MainWindowSettings& w, const std::stri
                             + std::filesystem::path(*copy).filename().string() + ".");
     else
         platform.messageBox(failure);
+    return ConfigRead::Failed;
 }
 
 }  // namespace
 
-void LoadConfig(FaceTracker& tracker, MouseDialog& mouse, MainWindowSettings& window, const std::string& folder,
-                Platform& platform)
+ConfigRead LoadConfig(FaceTracker& tracker, MouseDialog& mouse, MainWindowSettings& window, const std::string& folder,
+                      Platform& platform)
 {
-    load(tracker, mouse, window, folder, platform, configName, true, "Failed to open config.xml file for reading!");
+    return load(tracker, mouse, window, folder, platform, configName, true,
+                "Failed to open config.xml file for reading!");
+}
+
+std::string LoadSavedPointerBackend(const std::string& folder)
+{
+    const auto row = std::find_if(settingsTable().begin(), settingsTable().end(),
+                                  [](const Setting& setting) { return setting.key == std::string(pointerBackendKey); });
+    const std::optional<std::string> text = readText(followLinks(folder + configName));
+    if (!text || !safeToParseText(*text, FileFormat::Xml))
+        return row->initialWord;
+    try {
+        const cv::FileStorage storage(*text, cv::FileStorage::READ | cv::FileStorage::MEMORY);
+        const cv::FileNode node = storage[pointerBackendKey];
+        if (node.isString())
+            return node.string();
+    } catch (const cv::Exception&) {
+        // LoadConfig tells the user about the damage.
+    }
+    return row->initialWord;
 }
 
 void LoadDefaultConfig(FaceTracker& tracker, MouseDialog& mouse, MainWindowSettings& window, const std::string& folder,

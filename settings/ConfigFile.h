@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The 31 persisted settings and their two files: config.xml in the user's config folder
+// The 32 persisted settings and their two files: config.xml in the user's config folder
 // (read at start-up, written at exit) and default.xml among the data files (read by "Reset
 // to default settings"). FileLocations says where those folders are.
 // Each setting stays a member of its owner; these functions only move values.
@@ -12,17 +12,24 @@ class MouseDialog;
 class Platform;
 struct MainWindowSettings;
 
-// Reads all 31 keys from folder + "config.xml". A file that is missing, unreadable or
-// cannot be parsed leaves every setting unchanged and shows a message; an unreadable or
-// unparsable file is moved aside to "config.xml.bad" so that the exit save does not
-// destroy it.
-void LoadConfig(FaceTracker& tracker, MouseDialog& mouse, MainWindowSettings& window, const std::string& folder,
-                Platform& platform);
+enum class ConfigRead { Loaded, Missing, Failed };
 
-// Writes all 31 keys to folder + "config.xml", replacing the old file in one step.
+// Reads all 32 keys from folder + "config.xml". A file that is missing, unreadable or
+// cannot be parsed leaves every setting unchanged. A missing one (a first start) is only
+// reported by the result; an unreadable or unparsable one shows a message and is moved aside
+// to "config.xml.bad" so that the exit save does not destroy it.
+ConfigRead LoadConfig(FaceTracker& tracker, MouseDialog& mouse, MainWindowSettings& window, const std::string& folder,
+                      Platform& platform);
+
+// Writes all 32 keys to folder + "config.xml", replacing the old file in one step.
 // A Drag click kind is saved (and set) as Single.
 void SaveConfig(FaceTracker& tracker, MouseDialog& mouse, MainWindowSettings& window, const std::string& folder,
                 Platform& platform);
+
+// The pointerBackend that folder + "config.xml" holds, read before the windows exist: the
+// pointer output is chosen first. Its initial word when the file or the key is missing or
+// unusable; LoadConfig tells the user about a damaged file later.
+std::string LoadSavedPointerBackend(const std::string& folder);
 
 // Reads folder + "default.xml": every key except needAutostart and langNum.
 void LoadDefaultConfig(FaceTracker& tracker, MouseDialog& mouse, MainWindowSettings& window, const std::string& folder,

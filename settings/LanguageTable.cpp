@@ -41,6 +41,15 @@ std::array<std::string, 2 * LanguageTable::toolbarButtonCount> LanguageTable::re
     const std::string& folder, int language)
 {
     std::array<std::string, 2 * toolbarButtonCount> result;
+    const std::vector<std::string> texts =
+        readTexts(folder, language, firstToolbarText, static_cast<int>(result.size()));
+    std::copy(texts.begin(), texts.end(), result.begin());
+    return result;
+}
+
+std::vector<std::string> LanguageTable::readTexts(const std::string& folder, int language, int first, int count)
+{
+    std::vector<std::string> result(static_cast<size_t>(std::max(count, 0)));
     if (language < 0 || language >= maxLanguages)
         return result;
     const std::string path = folder + "languages.xml";
@@ -49,8 +58,8 @@ std::array<std::string, 2 * LanguageTable::toolbarButtonCount> LanguageTable::re
         if (!safeToParse(path, FileFormat::Xml) || !storage.open(path, cv::FileStorage::READ))
             return result;
         const std::string languageKey = "statictext" + std::to_string(language);
-        for (int j = 0; j < static_cast<int>(result.size()); ++j)
-            result[j] = readString(storage, languageKey + std::to_string(firstToolbarText + j));
+        for (size_t j = 0; j < result.size(); ++j)
+            result[j] = readString(storage, languageKey + std::to_string(first + static_cast<int>(j)));
     } catch (const cv::Exception&) {
         // unparsable: the built-in texts stay
     }
@@ -71,6 +80,7 @@ void LanguageTable::readFrom(const cv::FileStorage& storage, int index, int lang
     const std::string languageKey = prefix + std::to_string(index);
     for (int j = 0; j < textCount; ++j)
         texts[j] = readString(storage, languageKey + std::to_string(j));
+    pauseUnavailable = readString(storage, languageKey + std::to_string(pauseUnavailableText));
     update.applyTexts = fillList || index != langNum;
     fillList = false;
 }

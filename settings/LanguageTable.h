@@ -23,10 +23,16 @@ public:
     // tips (47 to 60), in the toolbar's order.
     static constexpr int toolbarButtonCount = 14;
     static constexpr int firstToolbarText = textCount;
+    // After the toolbar's texts: the main window's own messages (61 to 68).
+    static constexpr int firstMainWindowText = firstToolbarText + 2 * toolbarButtonCount;
+    // After those: why the options window offers no pause for the hand (on Wayland).
+    static constexpr int pauseUnavailableText = firstMainWindowText + 8;
 
     // The toolbar texts of this language; empty where the file (an older one) lacks them or
     // cannot be read. No message: the toolbar has English texts of its own.
     static std::array<std::string, 2 * toolbarButtonCount> readToolbarTexts(const std::string& folder, int language);
+    // Texts first .. first + count - 1 of this language, empty where missing, as above.
+    static std::vector<std::string> readTexts(const std::string& folder, int language, int first, int count);
 
     // What one ApplyLanguage call has to do on screen.
     struct Update {
@@ -42,6 +48,7 @@ public:
     int languageCount = 0;
     bool fillList = true;                      // the language list is still to be filled
     std::array<std::string, textCount> texts;  // of the language read last, UTF-8
+    std::string pauseUnavailable;              // of the same language; empty in older files
 
 private:
     void readFrom(const cv::FileStorage& storage, int index, int langNum, Update& update);

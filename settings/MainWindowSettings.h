@@ -17,6 +17,7 @@ struct MainWindowSettings {
     bool needAutostart = false;
     int langNum = 0;
     bool enableMultithreading = false;
+    std::u16string pointerBackend = u"automatic";  // chosen at start, before this exists
 
     // Length of the tracking pause after physical mouse use, for timer 100.
     int pauseTimeMs() const { return std::max(0, truncatedToInt(pauseTime * 1000.0f)); }

@@ -50,6 +50,7 @@ inline constexpr int languageLabel = 1087;
 inline constexpr int language = 1086;
 inline constexpr int pause = 1083;
 inline constexpr int pauseLabel = 1084;
+inline constexpr int pauseUnavailable = 1099;  // why there is no pause, where there is none
 inline constexpr int smoothing = 1057;
 inline constexpr int smoothingLabel = 1058;
 inline constexpr int acceleration = 1056;

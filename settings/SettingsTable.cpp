@@ -73,6 +73,12 @@ constexpr Setting unlisted(const char* key, SettingKind kind, SettingMember memb
     return {key, kind, member, initial, None, 0, nullptr, std::nullopt, 0, false, inDefaults};
 }
 
+// A name the options pages do not show, read before anything else at start.
+constexpr Setting unlistedWord(const char* key, SettingMember member, const char* initialWord)
+{
+    return {key, Word, member, 0, None, 0, nullptr, std::nullopt, 0, false, false, initialWord};
+}
+
 // A setting with a slider; Cancel restores it unless said otherwise.
 constexpr Setting onSlider(const char* key, SettingKind kind, SettingMember member, double initial, OptionsPage page,
                            int id, const char* prefix, SliderSpec slider, bool cancelRestores = true,
@@ -145,6 +151,7 @@ constexpr Setting table[] = {
     onAdvancedPage("langNum", Integer, member<&W::langNum>(), 0, id::language, nullptr, false, false),
     onAdvancedPage("enableMultithreading", Flag, member<&W::enableMultithreading>(), 0, id::multithreading,
                    "Enable OpenCV multithreading", false),
+    unlistedWord(pointerBackendKey, member<&W::pointerBackend>(), "automatic"),
 };
 
 }  // namespace

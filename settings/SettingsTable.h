@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The 31 persisted settings, one row each, in the order of the configuration files: key,
+// The 32 persisted settings, one row each, in the order of the configuration files: key,
 // owner member, how the file holds it, initial value, the options control that edits it
 // (with its slider and label), whether Cancel restores it and whether default.xml holds it.
 // The rows only describe: every value lives in its owner (FaceTracker, MouseDialog, the
@@ -36,6 +36,7 @@ enum class SettingKind {
     Real,       // double
     ClickKind,  // the ClickType as an integer; Drag is saved as Single
     Path,       // text, UTF-8 in the file
+    Word,       // a name, UTF-8 text in the file; absent, it reads as its initial word
 };
 
 enum class OptionsPage { None, Main, Advanced };
@@ -64,9 +65,10 @@ struct Setting {
     int controlId;      // 0 without a control on an options page
     const char* label;  // built-in slider prefix or check box text
     std::optional<SliderSpec> slider;
-    int positionOffset;   // the control shows value + offset
-    bool cancelRestores;  // part of the Cancel snapshot
-    bool inDefaults;      // default.xml holds it: "Reset to default settings" sets it
+    int positionOffset;                 // the control shows value + offset
+    bool cancelRestores;                // part of the Cancel snapshot
+    bool inDefaults;                    // default.xml holds it: "Reset to default settings" sets it
+    const char* initialWord = nullptr;  // a Word's initial value
 
     // What the control shows for a live value, and back.
     double toControl(double value) const { return value + positionOffset; }
@@ -81,5 +83,7 @@ struct Setting {
 };
 
 std::span<const Setting> settingsTable();
+// The pointer output the user chose: "automatic" (the session's own) or a --pointer name.
+inline constexpr const char* pointerBackendKey = "pointerBackend";
 // The setting an options control edits; nullptr for a control that edits none.
 const Setting* settingOfControl(int controlId);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FaceTracker.h"
 #include "FrameGeometry.h"
+#include "Truncate.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -23,17 +25,23 @@ void FaceTracker::detectFaces()
     // The search runs on a copy so that the frame step is not held up for its duration.
     cv::Mat searched;
     cv::Point2f shiftAtSearch;
+    std::optional<cv::Rect> lastFace;  // the face the latest pass found, in the frame it searched
     {
         std::lock_guard guard(sharedLock);
         if (grayFrame.empty())
             return;  // no frame converted yet: nothing to search, keep the first-Start region
         searched = grayFrame.clone();
         shiftAtSearch = faceShift;
+        if (faceFound && !faces.empty())
+            lastFace = faces.front();
     }
     std::vector<cv::Rect> found;
-    faceCascade.detectMultiScale(searched, found, 1.1, minFaceNeighbors,
-                                 cv::CASCADE_DO_CANNY_PRUNING | cv::CASCADE_FIND_BIGGEST_OBJECT, cv::Size(65, 65),
-                                 cv::Size(0, 0));
+    if (lastFace)
+        found = searchNear(searched, *lastFace + cv::Point(nearestEven(shiftAtSearch.x), nearestEven(shiftAtSearch.y)));
+    if (found.empty())
+        faceCascade.detectMultiScale(searched, found, 1.1, minFaceNeighbors,
+                                     cv::CASCADE_DO_CANNY_PRUNING | cv::CASCADE_FIND_BIGGEST_OBJECT, smallestFace,
+                                     cv::Size(0, 0));
     const bool faceSeen = !found.empty();
     if (mouseDialog != nullptr)
         mouseDialog->requestFaceIndicator(faceSeen);
@@ -73,6 +81,23 @@ void FaceTracker::detectFaces()
         }
     }
     setPatchSize(faceRect);
+}
+
+std::vector<cv::Rect> FaceTracker::searchNear(const cv::Mat& searched, const cv::Rect& face)
+{
+    const cv::Rect region = nearbyRegionOf(face, searched.cols, searched.rows);
+    const cv::Size smallest(std::max(smallestFace.width, truncatedToInt(face.width * nearbySmallestShare)),
+                            std::max(smallestFace.height, truncatedToInt(face.height * nearbySmallestShare)));
+    const cv::Size largest(truncatedToInt(face.width * nearbyLargestShare),
+                           truncatedToInt(face.height * nearbyLargestShare));
+    std::vector<cv::Rect> found;
+    if (region.width < smallest.width || region.height < smallest.height || largest.width < smallest.width)
+        return found;
+    faceCascade.detectMultiScale(searched(region), found, 1.1, minFaceNeighbors,
+                                 cv::CASCADE_DO_CANNY_PRUNING | cv::CASCADE_FIND_BIGGEST_OBJECT, smallest, largest);
+    for (cv::Rect& rect : found)
+        rect += region.tl();
+    return found;
 }
 
 bool FaceTracker::faceInView() const { return faceEverDetected && passesWithoutFace <= missedPassesForgiven; }

@@ -4,6 +4,7 @@
 #include "OverlayColours.h"
 
 #include <opencv2/imgproc.hpp>
+#include <opencv2/video/tracking.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +12,8 @@
 
 namespace {
 
-// Points of a rigid head differ from the set's median motion by the trackers' whole-pixel
-// steps: up to a pixel.
+// Points of a rigid head differ from the set's median motion by the flow's noise on a webcam
+// picture, well under a pixel; 1.5 px is a point that slides over the face.
 constexpr float maxDisagreement = 1.5f;
 
 // Corners are searched only inside the face region.
@@ -23,8 +24,7 @@ cv::Mat faceMask(const cv::Mat& frame, const cv::Rect& face)
     return mask;
 }
 
-// The tracker reports a point by where its box lies, which differs from the box it was given
-// by a fraction of the patch: the first report becomes the reference for later motion.
+// A point's first update becomes the reference for its later motion.
 void anchor(TrackedPoint& point)
 {
     point.fresh = false;
@@ -72,10 +72,9 @@ bool FaceTracker::rebuildPoints()
     trackBox = trackRegionFor(face, grayFrame.cols, grayFrame.rows);
     setPatchSize(face);
 
-    const cv::Mat trackImage = grayFrame(nearestRect(trackBox));
     points.clear();
     for (const cv::Point2f& corner : corners)
-        points.push_back(newPoint(corner, trackImage));
+        points.push_back(newPoint(corner));
     return true;
 }
 
@@ -95,15 +94,13 @@ void FaceTracker::setPatchSize(const cv::Rect& face)
     patchHeight = height * scale;
 }
 
-TrackedPoint FaceTracker::newPoint(cv::Point2f framePoint, const cv::Mat& trackImage) const
+TrackedPoint FaceTracker::newPoint(cv::Point2f framePoint) const
 {
     const auto x = static_cast<float>(framePoint.x - trackBox.x);
     const auto y = static_cast<float>(framePoint.y - trackBox.y);
 
     TrackedPoint point;
-    point.tracker = cv::legacy::TrackerMOSSE::create();
     point.box = cv::Rect2d(x - patchWidth * 0.5f, y - patchHeight * 0.5f, patchWidth, patchHeight);
-    point.tracker->init(trackImage, point.box);
     point.x = point.prevX = x;
     point.y = point.prevY = y;
     point.newborn = true;
@@ -124,7 +121,6 @@ void FaceTracker::topUpPoints()
     setPatchSize(face);
     const auto half = static_cast<float>(minDistance * 0.5);
 
-    const cv::Mat trackImage = grayFrame(nearestRect(trackBox));
     const auto left = static_cast<float>(face.x), right = static_cast<float>(face.x + face.width);
     const auto top = static_cast<float>(face.y), bottom = static_cast<float>(face.y + face.height);
     int added = 0;
@@ -143,7 +139,7 @@ void FaceTracker::topUpPoints()
         }
         if (nearExisting)
             continue;
-        points.push_back(newPoint(corner, trackImage));
+        points.push_back(newPoint(corner));
         if (showVideoFlag)
             cv::circle(colorFrame, nearestPoint(corner), 3, overlay::orange, -1, cv::LINE_8);
         if (++added > 2)
@@ -153,18 +149,56 @@ void FaceTracker::topUpPoints()
 
 void FaceTracker::updateTrackers(cv::Mat& drawImage, const cv::Mat& trackImage)
 {
+    judgePoints(drawImage, followPoints(trackImage));
+}
+
+std::vector<char> FaceTracker::followPoints(const cv::Mat& trackImage)
+{
+    std::vector<cv::Point2f> from, to;
+    for (const TrackedPoint& point : points)
+        if (!point.newborn)
+            from.push_back((point.box.tl() + point.box.br()) * 0.5);
+
+    std::vector<cv::Mat> pyramid;
+    // Copied, not a view of grayFrame: the next frame is converted into the same pixels.
+    cv::buildOpticalFlowPyramid(trackImage, pyramid, flowWindow, flowLevels, true, cv::BORDER_REFLECT_101,
+                                cv::BORDER_CONSTANT, false);
+    std::vector<uchar> found(from.size(), 0);
+    // A region of another size is another trackBox: its points were not on the last picture.
+    if (!from.empty() && !previousPyramid.empty() && previousPyramid.front().size() == pyramid.front().size()) {
+        std::vector<float> error;
+        cv::calcOpticalFlowPyrLK(previousPyramid, pyramid, from, to, found, error, flowWindow, flowLevels);
+    }
+    previousPyramid = std::move(pyramid);
+
+    std::vector<char> tracked(points.size(), 1);
+    std::size_t followed = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        TrackedPoint& point = points[i];
+        if (point.newborn)
+            continue;
+        const std::size_t k = followed++;
+        tracked[i] = found[k] != 0;
+        if (tracked[i]) {
+            point.box.x += to[k].x - from[k].x;
+            point.box.y += to[k].y - from[k].y;
+        }
+    }
+    return tracked;
+}
+
+void FaceTracker::judgePoints(cv::Mat& drawImage, const std::vector<char>& tracked)
+{
     contributingCount = 0;
     sumDx = 0;
     sumDy = 0;
     const cv::Rect trackRegion = nearestRect(trackBox);
 
-    // Every tracker first: the set's median motion carries the face box between detection
-    // passes, so that points moving with the head are not judged against where it was.
-    std::vector<char> tracked(points.size(), 0);
+    // Every point's motion first: the set's median motion carries the face box between
+    // detection passes, so that points moving with the head are not judged against where it was.
     std::vector<float> movesX, movesY;
     for (std::size_t i = 0; i < points.size(); ++i) {
         TrackedPoint& point = points[i];
-        tracked[i] = point.tracker->update(trackImage, point.box);
         point.x = static_cast<float>(point.box.x);
         point.y = static_cast<float>(point.box.y);
         const float dx = point.x - point.prevX, dy = point.y - point.prevY;
@@ -186,9 +220,8 @@ void FaceTracker::updateTrackers(cv::Mat& drawImage, const cv::Mat& trackImage)
         const int py = static_cast<int>(static_cast<int>(patchHeight * 0.5f + point.y) + trackBox.y);
 
         if (point.newborn) {
-            // Initialised on this very frame: a tracker often fails its first look at the
-            // image it learnt, so the point is not judged yet. A set built on this frame
-            // counts whole.
+            // Taken on this very frame: there is no motion to judge yet. A set built on this
+            // frame counts whole.
             point.newborn = false;
             if (tracked[i])
                 anchor(point);

@@ -20,10 +20,9 @@ bool FaceTracker::processFrame()
         return false;
     }
     camera.read(colorFrame);
-    if (colorFrame.empty()) {
-        platform.messageBox("No captured frame");
+    // No frame: the run ends, and the main window tells the user and tries the camera again.
+    if (colorFrame.empty())
         return false;
-    }
     if (!toEngineFrame(colorFrame)) {
         platform.messageBox("The camera gives pictures Tevrona cannot read (" + std::to_string(colorFrame.channels())
                             + " channels of " + cv::depthToString(colorFrame.depth())

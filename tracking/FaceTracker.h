@@ -65,8 +65,14 @@ public:
     // passes the face is where faceRect was, moved by this.
     cv::Point2f faceShift{0, 0};
     std::string statusText;
-    float patchWidth = 0;  // each point tracker's box, set from the face size (setPatchSize)
+    float patchWidth = 0;  // each point's box, set from the face size (setPatchSize)
     float patchHeight = 0;
+
+    // The detector's limits: the smallest face of a whole-frame search, and the sizes a search
+    // near the last face looks for, as shares of that face (detectFaces).
+    const cv::Size smallestFace{65, 65};
+    const double nearbySmallestShare = 0.8;
+    const double nearbyLargestShare = 1.25;
 
     // Written by the detector, read by the frame step.
     std::atomic<bool> faceFound{false};
@@ -77,17 +83,22 @@ public:
     const std::string faceNotDetectedText = "Face not detected";
     std::string errorText;
 
-    // Feature points.
+    // Feature points, followed by pyramidal Lucas-Kanade flow on trackBox's pixels: a point
+    // costs a few microseconds where a correlation tracker on a box of the face cost a tenth
+    // of a millisecond, and it moves by fractions of a pixel, not whole ones.
     std::vector<cv::Point2f> corners;
     std::vector<TrackedPoint> points;
     cv::Rect2d trackBox;
+    std::vector<cv::Mat> previousPyramid;  // the last frame's trackImage, for the flow
+    const cv::Size flowWindow{21, 21};
+    const int flowLevels = 3;  // reaches some 80 px a frame, far beyond a fast head's step
     const float patchDivisor = 2.0f;
-    // A tracker's box is half the face, within limits. Its work grows with its area: boxes half
-    // as wide as a large face cost the set several milliseconds a frame, while their reach
-    // (half the box) is far beyond a fast head's step. So boxes wider than largestPatch
-    // shrink, but keep at least smallestPatchShare of the face's half: with less of the face
-    // a box holds too little structure to follow on a smooth face. A box under smallestPatch
-    // fails its correlation test on camera noise from its first frames: small faces get that.
+    // A point's box is half the face, within limits; its width is the largest step a point may
+    // make in a frame (more is a jump), and its centre is where the point is judged against
+    // the face. The limits were set for the correlation trackers the points had before, whose
+    // work grew with the box; they are kept so the judging is as it was: boxes wider than
+    // largestPatch shrink, but keep at least smallestPatchShare of the face's half, and none
+    // is under smallestPatch.
     float largestPatch = 54.0f;
     float smallestPatchShare = 0.8f;
     float smallestPatch = 40.0f;
@@ -158,14 +169,19 @@ public:
     // Operations, one file each (named after the file).
     // FaceTracker.cpp: the set-up of the first Start.
     void firstStartInit(MessageSink mainWindowHandler);
-    // FaceTracker.FrameStep.cpp: one frame; false ends the tracking loop. trackFrame is its
+    // FaceTracker.FrameStep.cpp: one frame; false ends the tracking loop (colorFrame empty when
+    // the camera gave no picture). trackFrame is its
     // part that works on grayFrame: it holds sharedLock while it converts the frame and
     // updates the points (what it calls there must not take it), runs the smile tests on
     // copies, and returns false when a rebuild found too few corners (the step ends early).
     bool processFrame();
     bool trackFrame();
     // FaceTracker.Detector.cpp: one detection pass, and the detector thread's loop.
+    // A pass first searches near the face the latest pass found, moved by the points' motion
+    // since: a region twice its size, at sizes from nearbySmallestShare to nearbyLargestShare of
+    // it. That costs a tenth of a whole-frame search, which runs only when it finds nothing.
     void detectFaces();
+    std::vector<cv::Rect> searchNear(const cv::Mat& searched, const cv::Rect& face);
     void runFaceDetector(const std::atomic<int>& faceFrames);
     // faceFrames × 100 ms after a pass that found a face, × 20 ms otherwise; never negative.
     static std::chrono::milliseconds detectorSleep(int faceFrames, bool faceFound);
@@ -176,12 +192,16 @@ public:
     bool rebuildPoints();  // false: too few corners, needReinit stays set
     // Corners of the face region moved by faceShift (the region is returned), minDistance apart.
     cv::Rect searchCorners(int count, double quality);
-    // A point at a frame position, its tracker initialised on trackImage (trackBox's pixels).
-    TrackedPoint newPoint(cv::Point2f framePoint, const cv::Mat& trackImage) const;
+    TrackedPoint newPoint(cv::Point2f framePoint) const;  // a point at a frame position
     void topUpPoints();
     cv::Rect movedFaceRect() const;           // faceRect moved by faceShift, inside the frame
     void setPatchSize(const cv::Rect& face);  // face / patchDivisor, within the limits above
+    // updateTrackers: followPoints, then judgePoints. followPoints moves each point's box by the
+    // optical flow from the last frame's trackImage (newborn points stay) and says which were
+    // found; judgePoints keeps, anchors or drops each point and measures the motion.
     void updateTrackers(cv::Mat& drawImage, const cv::Mat& trackImage);
+    std::vector<char> followPoints(const cv::Mat& trackImage);
+    void judgePoints(cv::Mat& drawImage, const std::vector<char>& tracked);
     // FaceTracker.PointerMotion.cpp: the motion half of updateTrackers, and its step.
     void outputMotion();
     int steadyFaceWidth();  // faceRect's width, unless it is within the jitter of the last one used

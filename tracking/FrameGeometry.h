@@ -87,3 +87,11 @@ inline cv::Rect2d trackRegionFor(const cv::Rect& face, int cols, int rows)
         nearestRect({face.x - 0.5 * face.width, face.y - 0.5 * face.height, 2.0 * face.width, 2.0 * face.height});
     return keptInsideFrame(rounded, cols, rows);
 }
+
+// Where a face seen at the last detection pass is searched for first: twice its size, centred
+// on it, cut to the frame.
+inline cv::Rect nearbyRegionOf(const cv::Rect& face, int cols, int rows)
+{
+    const cv::Rect region(face.x - face.width / 2, face.y - face.height / 2, face.width * 2, face.height * 2);
+    return region & cv::Rect(0, 0, cols, rows);
+}

@@ -2,14 +2,11 @@
 #pragma once
 
 #include <opencv2/core.hpp>
-#include <opencv2/tracking.hpp>
-#include <opencv2/tracking/tracking_legacy.hpp>
 
-// One feature point followed by its own correlation tracker. Copies share the tracker.
+// One feature point, followed from frame to frame by the optical flow of its neighbourhood.
 struct TrackedPoint {
-    cv::Rect2d box;  // tracker box in trackBox coordinates, rewritten at every update
-    cv::Ptr<cv::legacy::Tracker> tracker;
-    bool newborn = false;  // initialised on this frame: updated but not judged
+    cv::Rect2d box;        // a patch-sized box centred on the point, in trackBox coordinates
+    bool newborn = false;  // taken on this frame: not followed nor judged until the next
     bool fresh = false;    // no update has anchored it yet; it contributes from the one after
     float x = 0, y = 0;
     float prevX = 0, prevY = 0;

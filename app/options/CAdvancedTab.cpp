@@ -6,6 +6,7 @@
 #include "HeadTargets.h"
 #include "KeyboardPrograms.h"
 #include "PageLayout.h"
+#include "Platform.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -54,6 +55,8 @@ CAdvancedTab::CAdvancedTab(const MessageSink& mainWindow, Platform& platform, QW
       autostartBox(settingCheckBox(OptionId::autostart)), multithreadingBox(settingCheckBox(OptionId::multithreading)),
       soundBox(settingCheckBox(OptionId::sound)), languageLabel(plainLabel(OptionId::languageLabel, "Language:", this)),
       languageList(control(OptionId::language, new QComboBox(this))),
+      pauseUnavailableLabel(plainLabel(
+          OptionId::pauseUnavailable, "Not available on Wayland: Tevrona cannot see your physical mouse there.", this)),
       faceHeading(headingLabel(OptionId::faceHeading, "Face recognition", this)),
       keyboardLabel(plainLabel(OptionId::keyboardLabel, "Path to onscreen application", this)),
       browseButton(control(OptionId::browse, new QPushButton("...", this))),
@@ -80,8 +83,18 @@ CAdvancedTab::CAdvancedTab(const MessageSink& mainWindow, Platform& platform, QW
     boxes->addWidget(languageLabel, 1, 1);
     boxes->addWidget(languageList, 2, 1);
     page->addLayout(boxes);
-    for (int id : upper)
+    for (int id : upper) {
         addSliderRow(page, slider(id));
+        if (id == id::pause)
+            page->addWidget(pauseUnavailableLabel);
+    }
+    // Where the desktop never shows Tevrona the user's own mouse, the pause could do nothing.
+    const bool pauseOffered = platform.canWatchMouse();
+    OptionSlider& pause = slider(id::pause);
+    for (QWidget* control : std::initializer_list<QWidget*>{pause.label, pause.stepDown, pause.slider, pause.stepUp})
+        control->setEnabled(pauseOffered);
+    pauseUnavailableLabel->setWordWrap(true);
+    pauseUnavailableLabel->setHidden(pauseOffered);
     page->addWidget(faceHeading);
     auto* faceGrid = new QGridLayout;
     int row = 0;

@@ -48,6 +48,7 @@ public:
     QCheckBox* soundBox;
     QLabel* languageLabel;
     QComboBox* languageList;
+    QLabel* pauseUnavailableLabel;  // shown instead of a pause slider that could do nothing
     QLabel* faceHeading;
     QLabel* keyboardLabel;
     QPushButton* browseButton;

@@ -10,6 +10,7 @@
 #include "OptionsDlg.h"
 #include "Platform.h"
 
+#include <QLabel>
 #include <QCheckBox>
 #include <QComboBox>
 
@@ -76,8 +77,12 @@ void OptionBridge::ApplyLanguage(int index)
         return;
     for (const std::string& name : update.newNames)
         options.advancedTab->languageList->addItem(QString::fromStdString(name));
-    if (update.applyTexts)
-        options.applyLanguageTexts(languageTable.texts);
+    if (!update.applyTexts)
+        return;
+    options.applyLanguageTexts(languageTable.texts);
+    // An older languages.xml lacks it: the built-in English stays.
+    if (!languageTable.pauseUnavailable.empty())
+        options.advancedTab->pauseUnavailableLabel->setText(QString::fromStdString(languageTable.pauseUnavailable));
 }
 
 void OptionBridge::refreshOptionPages()

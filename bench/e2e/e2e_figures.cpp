@@ -194,8 +194,10 @@ void measureLatencyOnX11(Latency& latency)
     JumpingHead::measure(*camera, moves, latency);
 }
 
-// Through the wlroots virtual pointer on headless sway: the motion events a native window
-// covering the screen receives, stamped as they arrive.
+// Through the wlroots virtual pointer on headless sway: the pointer events a native window
+// covering the screen receives, stamped as they arrive. A step onto the place our follower
+// window has just left reaches the window as a leave (Xwayland does not pass the follower's
+// empty input shape on): that, too, is the pointer moving.
 void measureLatencyOnWlroots(Latency& latency)
 {
     const JumpingHead head;
@@ -214,7 +216,7 @@ void measureLatencyOnWlroots(Latency& latency)
     latency.cpu = 100.0 * (cpuSeconds(tevrona.process().pid()) - cpuBefore) / seconds(Clock::now() - start);
     std::vector<Clock::time_point> moves;
     for (const WaylandPointerEvent& e : target.events())
-        if (e.kind == "motion")
+        if (e.kind == "motion" || e.kind == "enter" || e.kind == "leave")
             moves.push_back(e.at);
     JumpingHead::measure(*camera, moves, latency);
 }
@@ -342,7 +344,9 @@ void write(const Figures& f, std::ostream& out)
            "the pointer is polled every millisecond and the latency is the time from that read to the first "
            "pointer move. It includes the cursor mover's 30 ms period. Through the wlroots virtual pointer, "
            "a native Wayland window of ours covers the screen and the move is the first motion event it "
-           "receives (stamped on arrival, the same monotonic clock), so the compositor's delivery counts too.\n"
+           "receives (stamped on arrival, the same monotonic clock), so the compositor's delivery counts too; "
+           "a step onto the place the follower window has just left reaches the window as the pointer leaving "
+           "it, which counts as the move.\n"
         << "- CPU: user + system time of the process over the measured run divided by its wall time, a "
            "neutral face with camera noise at 30 fps (dwell: 30 s; smile: the quiet run below).\n"
         << "- Peak memory: `VmHWM` of the process at the end of the geometric smile run.\n"

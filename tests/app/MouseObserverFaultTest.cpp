@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A desktop that cannot report mouse use (an X server without XInput 2.2) or drops injected
 // clicks (one without XTEST): the user is told at Start, and the head still moves the pointer.
+// A desktop that never shows the mouse (Wayland) is not told at Start.
 #include "MainWindowFixture.h"
 
 #include <sstream>
@@ -28,9 +29,8 @@ TEST_F(NoMouseObserver, StartSaysSoAndTheHeadStillMovesThePointer)
 {
     const ScreenPoint before = platform.pointerPosition();
     window->OnStartStop();  // runs until the frames run out
-    ASSERT_EQ(platform.messages.size(), 2u);
+    ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_NE(platform.messages[0].find("XInput 2.2"), std::string::npos) << platform.messages[0];
-    EXPECT_EQ(platform.messages[1], "No captured frame");
     EXPECT_GE(platform.previewFrames, frameCount - 1);
     EXPECT_GT(tracker->pointerTarget.load().x, before.x + 20) << "the pointer target followed the head";
 
@@ -43,9 +43,22 @@ TEST_F(NoMouseObserver, WithoutInjectionStartSaysClicksCannotBeMade)
     platform.observerAvailable = true;
     platform.injectionAvailable = false;
     window->OnStartStop();
-    ASSERT_EQ(platform.messages.size(), 2u);
+    ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].rfind("Clicks cannot be made (no XTEST", 0), 0u) << platform.messages[0];
-    EXPECT_EQ(platform.messages[1], "No captured frame");
+
+    window->OnExit();
+    window->joinWorkers();
+}
+
+// On Wayland no pause for the hand can work, and the options window says so instead of
+// offering its slider: Start does not report it as a fault of this desktop.
+TEST_F(NoMouseObserver, WhereNoDesktopShowsTheMouseStartSaysNothing)
+{
+    platform.observerAvailable = true;
+    platform.mouseWatchable = false;
+    window->OnStartStop();
+    EXPECT_EQ(platform.messages, std::vector<std::string>{"No captured frame"});
+    EXPECT_FALSE(platform.observer);
 
     window->OnExit();
     window->joinWorkers();

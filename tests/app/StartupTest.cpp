@@ -159,15 +159,45 @@ TEST_F(Startup, StoredDragKindRunsNoClickKindCommand)
     EXPECT_EQ(image(ToolbarButton::Drag), DragIdle);
 }
 
-TEST_F(Startup, MissingConfigShowsItsMessageAndKeepsConstructorValues)
+// No config.xml: a first start. The welcome says what Tevrona does, how to click with the
+// settings in force and how to pause, in the user's language.
+TEST_F(Startup, FirstStartWelcomesWithTheWayToClickAndKeepsConstructorValues)
 {
+    std::filesystem::copy_file(LANGUAGES_XML, folder / "languages.xml");
     start();
     ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_EQ(platform.messages[0], "Failed to open config.xml file for reading!");
+    const std::string& welcome = platform.messages[0];
+    EXPECT_EQ(welcome.rfind("Welcome to Tevrona", 0), 0u) << welcome;
+    EXPECT_NE(welcome.find("To click, smile"), std::string::npos) << "dwell is off: the smile clicks";
+    EXPECT_NE(welcome.find("To pause clicking, click Start/Stop"), std::string::npos);
+    EXPECT_EQ(welcome.find("Failed"), std::string::npos);
     EXPECT_EQ(image(ToolbarButton::GeometricSmile), GeometricActive);
     EXPECT_EQ(image(ToolbarButton::SingleClick), SingleActive);
     EXPECT_EQ(image(ToolbarButton::QuickClick), TimedClick);
     EXPECT_EQ(image(ToolbarButton::Preview), PreviewShown);
+}
+
+TEST_F(Startup, WelcomeFollowsTheTriggerAndTheLanguage)
+{
+    std::filesystem::copy_file(LANGUAGES_XML, folder / "languages.xml");
+    create();
+    tracker->detectDwellFlag = true;
+    window->langNum = 1;
+    window->OnInitDialog();
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].rfind("Willkommen bei Tevrona", 0), 0u) << platform.messages[0];
+    EXPECT_NE(platform.messages[0].find("halten Sie den Kopf still"), std::string::npos) << platform.messages[0];
+    EXPECT_EQ(platform.messages[0].find("\\n"), std::string::npos) << "a line break left as the file writes it";
+    EXPECT_NE(platform.messages[0].find("Kopf bewegen.\n\nDie Webcam"), std::string::npos) << platform.messages[0];
+}
+
+// A config.xml that is there but cannot be read is still a fault, told as before.
+TEST_F(Startup, UnreadableConfigShowsItsMessageNotTheWelcome)
+{
+    std::ofstream(folder / "config.xml") << "<opencv_storage";
+    start();
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].rfind("Failed to open config.xml file for reading!", 0), 0u);
 }
 
 // The small model with a header that promises a hundred stages.
@@ -313,10 +343,34 @@ TEST_F(Startup, UntickingTheCountdownBoxCancelsTheLaunch)
     EXPECT_EQ(window->timerPeriod(MainWindowTimer::CountdownTick), 0);
     EXPECT_EQ(window->timerPeriod(MainWindowTimer::CountdownEnd), 0);
     EXPECT_EQ(window->countdownBox()->text(), "Autostart ");
-    EXPECT_FALSE(window->countdownBox()->isEnabled());
     // A late tick of the stopped countdown changes nothing.
     window->OnTimer(MainWindowTimer::CountdownTick);
     EXPECT_EQ(window->countdownBox()->text(), "Autostart ");
+}
+
+// Unticked by a stray click, the box can be ticked again: the whole countdown runs anew. With
+// the preview hidden the box is still in sight, under the toolbar.
+TEST_F(Startup, TheCountdownBoxCanBeTickedAgainAndShowsWithThePreviewHidden)
+{
+    writeConfig([](FaceTracker& t, MouseDialog&, MainWindowSettings&) { t.showVideoFlag = false; });
+    start();
+    QCheckBox* box = window->countdownBox();
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_TRUE(window->rect().contains(box->geometry())) << "hidden under the collapsed window's edge";
+    EXPECT_FALSE(box->geometry().intersects(window->button(ToolbarButton::StartStop)->geometry()));
+    window->OnTimer(MainWindowTimer::CountdownTick);
+    QTest::mouseClick(box, Qt::LeftButton);
+    ASSERT_FALSE(window->countdownActive);
+    EXPECT_TRUE(box->isEnabled());
+
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_TRUE(window->countdownActive);
+    EXPECT_EQ(box->text(), "Autostart 10 s");
+    EXPECT_EQ(window->timerPeriod(MainWindowTimer::CountdownTick), 1000);
+    EXPECT_EQ(window->timerPeriod(MainWindowTimer::CountdownEnd), 11000);
+    window->OnTimer(MainWindowTimer::CountdownTick);
+    EXPECT_EQ(box->text(), "Autostart 9 s");
 }
 
 TEST_F(Startup, ExitSavesTheLiveSettingsAndStopsTheEngine)

@@ -3,16 +3,23 @@
 #include "MainWindowFixture.h"
 
 #include "DesktopPlatform.h"
+#include "GuideWindow.h"
 #include "CAdvancedTab.h"
+#include "LanguageTable.h"
 #include "OptionsDlg.h"
 #include "OptionsPlacement.h"
 #include "UserGuide.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QTextBrowser>
 #include <QElapsedTimer>
 #include <QKeySequence>
+#include <QLabel>
 #include <QScreen>
 #include <QThread>
+#include <QToolTip>
 
 namespace {
 using enum ButtonImage;
@@ -142,8 +149,10 @@ TEST_F(Toolbar, PreviewToggleCollapsesToTheToolbarAndRestoresTheFullSize)
     click(ToolbarButton::Preview);
     EXPECT_FALSE(tracker->showVideoFlag);
     EXPECT_EQ(image(ToolbarButton::Preview), PreviewHidden);
-    // The whole toolbar, whatever frame a window manager puts around it.
-    EXPECT_EQ(window->size(), QSize(window->fullWidth, toolbarStripHeight()));
+    // The whole toolbar and the status line under it, whatever frame a window manager puts
+    // around them.
+    EXPECT_EQ(window->size(), QSize(window->fullWidth, toolbarStripHeight() + window->statusStripHeight));
+    EXPECT_TRUE(window->rect().contains(window->statusLine()->geometry()));
     click(ToolbarButton::Preview);
     EXPECT_TRUE(tracker->showVideoFlag);
     EXPECT_EQ(image(ToolbarButton::Preview), PreviewShown);
@@ -151,12 +160,13 @@ TEST_F(Toolbar, PreviewToggleCollapsesToTheToolbarAndRestoresTheFullSize)
     EXPECT_EQ(window->previewBox()->geometry(), box);
 }
 
-TEST_F(Toolbar, PreviewBoxSitsUnderTheToolbarAtTheAspect)
+TEST_F(Toolbar, PreviewBoxSitsUnderTheToolbarAndStatusLineAtTheAspect)
 {
-    // 740 × 444 client, toolbar 54: a 390-pixel box; a 4:3 camera gives 520 wide, centred.
+    // 740 × 444 client, toolbar 54 and status line 24: a 366-pixel box; a 4:3 camera gives
+    // 488 wide, centred.
     window->previewAspect = 4.0f / 3.0f;
     window->layOutPreview();
-    const int toolbar = toolbarStripHeight();
+    const int toolbar = toolbarStripHeight() + window->statusStripHeight;
     const int height = window->height() - toolbar;
     const int width = static_cast<int>(static_cast<float>(height) * (4.0f / 3.0f));
     EXPECT_EQ(window->previewBox()->geometry(), QRect((window->width() - width) / 2, toolbar, width, height));
@@ -310,6 +320,38 @@ TEST_F(Toolbar, EscapeAndEnterDoNotEndTheProgram)
     EXPECT_FALSE(tracker->engineAlive);
 }
 
+// Keys typed on an on-screen keyboard while this window is active: Tab then Space on each
+// control in turn must neither switch a mode nor press Exit.
+TEST_F(Toolbar, TabAndSpaceReachNoToolbarButton)
+{
+    const ClickType kind = mouse->clickType;
+    const bool quick = tracker->isQuickClick;
+    for (size_t i = 0; i < 2 * LanguageTable::toolbarButtonCount; ++i) {
+        QTest::keyClick(window.get(), Qt::Key_Tab);
+        QWidget* focus = window->focusWidget();
+        QTest::keyClick(focus ? focus : window.get(), Qt::Key_Space);
+        ASSERT_TRUE(window->isVisible()) << "ended after " << i + 1 << " Tab presses";
+    }
+    EXPECT_TRUE(tracker->engineAlive);
+    EXPECT_EQ(mouse->clickType, kind);
+    EXPECT_EQ(tracker->isQuickClick, quick);
+    EXPECT_TRUE(window->countdownBox()->isChecked());
+}
+
+// The user points at the toolbar from the program they work in, which is the active one.
+TEST_F(Toolbar, TipsShowWhileAnotherWindowIsActive)
+{
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_FALSE(window->isActiveWindow());
+    QTest::mouseMove(window->button(ToolbarButton::Exit));
+    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 5000));
+    EXPECT_EQ(QToolTip::text(), window->button(ToolbarButton::Exit)->toolTip());
+    QToolTip::hideText();
+}
+
 TEST_F(Toolbar, ResetToDefaultsShowsTheDefaultModes)
 {
     // The defaults: geometric smile, single click, timed click, preview shown.
@@ -399,18 +441,55 @@ TEST_F(Toolbar, MissingKeyboardProgramShowsTheMessageThenTheGuidesKeyboardSectio
     EXPECT_EQ(platform.openedUrls, std::vector<std::string>{"file://" + folder.string() + "/user-guide.html#keyboard"});
 }
 
-TEST_F(Toolbar, EmptyKeyboardPathAsksForItOnThePreview)
+// A box that stays until it is read, in the user's language, preview shown or not.
+TEST_F(Toolbar, EmptyKeyboardPathAsksForItInABoxInTheUsersLanguage)
 {
+    click(ToolbarButton::Preview);
     click(ToolbarButton::Keyboard);
-    EXPECT_EQ(tracker->statusText, "Please add the path!");
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].rfind("Please add the path!\n", 0), 0u) << platform.messages[0];
     EXPECT_TRUE(platform.launched.empty());
-    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_TRUE(tracker->statusText.empty());
+
+    std::filesystem::copy_file(LANGUAGES_XML, folder / "languages.xml");
+    window->langNum = 2;
+    click(ToolbarButton::Keyboard);
+    ASSERT_EQ(platform.messages.size(), 2u);
+    EXPECT_EQ(platform.messages[1].rfind("Veuillez indiquer le chemin !", 0), 0u) << platform.messages[1];
 }
 
 TEST_F(Toolbar, WebPageButtonOpensTheUserGuideThatShipsWithTheProgram)
 {
     click(ToolbarButton::UserGuide);
     EXPECT_EQ(platform.openedUrls, std::vector<std::string>{"file://" + folder.string() + "/user-guide.html"});
+    EXPECT_EQ(window->userGuideWindow(), nullptr);
+}
+
+// No browser: the guide opens in a window of ours, whole on the screen, closed by a button
+// large enough to point at by head.
+TEST_F(Toolbar, WithoutABrowserTheGuideOpensInsideTevrona)
+{
+    std::ofstream(folder / "user-guide.html") << "<html><body><h1>Tevrona user guide</h1>"
+                                                 "<h2 id=\"keyboard\">On-screen keyboard</h2></body></html>";
+    platform.browserAvailable = false;
+    click(ToolbarButton::UserGuide);
+    GuideWindow* guide = window->userGuideWindow();
+    ASSERT_NE(guide, nullptr);
+    EXPECT_TRUE(guide->isVisible());
+    EXPECT_TRUE(guide->browser()->toPlainText().contains("Tevrona user guide"));
+    EXPECT_EQ(guide->windowTitle(), "Tevrona");
+    EXPECT_TRUE(guide->screen()->availableGeometry().contains(guide->frameGeometry()));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    QPushButton* close = nullptr;
+    for (QPushButton* button : guide->findChildren<QPushButton*>())
+        if (button->text() == "Close")
+            close = button;
+    ASSERT_NE(close, nullptr);
+    EXPECT_GE(close->height(), 44);
+    EXPECT_GE(close->width(), 44);
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_FALSE(guide->isVisible());
+    EXPECT_TRUE(platform.openedUrls.empty());
 }
 
 // The desktop starts the keyboard program itself: no shell reads the path.

@@ -23,7 +23,7 @@ void Scenario::launch(const std::string& camera, bool waitForWindow)
     tevrona.start({"--camera", camera});
     if (!waitForWindow)
         return;
-    const auto window = desktop.waitForWindow("Tevrona", 15s);
+    const auto window = desktop.waitForWindow("Tevrona", 15s, "NORMAL");
     if (!window)
         throw std::runtime_error("the main window did not appear");
     mainWindow = *window;
@@ -66,7 +66,7 @@ Rect Scenario::toolbarButton(const std::string& caption)
     static const std::map<std::string, int> left = {{"T", 1},     {"G", 29},  {"A", 58},   {"D", 87},  {"1x", 116},
                                                     {"2x", 145},  {"L", 174}, {"Dr", 203}, {"C", 232}, {"O", 261},
                                                     {"OSK", 290}, {"H", 319}, {"Cr", 356}, {"E", 393}};
-    const ScreenWindow window = desktop.window("Tevrona").value_or(mainWindow);
+    const ScreenWindow window = desktop.window("Tevrona", "NORMAL").value_or(mainWindow);
     const double unit = window.rect.width / 423.0;
     return {window.rect.x + static_cast<int>(left.at(caption) * unit), window.rect.y, static_cast<int>(30 * unit),
             static_cast<int>(27 * unit)};

@@ -64,7 +64,8 @@ Tevrona::Tevrona(const std::string& display) : Tevrona(display, fs::path())
     for (const auto& entry : fs::directory_iterator(TEVRONA_PROGRAM_DIR)) {
         const fs::path name = entry.path().filename();
         const std::string ext = name.extension().string();
-        if (name == "tevrona" || ((ext == ".xml" || ext == ".yaml" || ext == ".wav") && name != "config.xml"))
+        if (name == "tevrona"
+            || ((ext == ".xml" || ext == ".yaml" || ext == ".wav" || ext == ".html") && name != "config.xml"))
             fs::copy_file(entry.path(), programFolder / name);
     }
 }
@@ -148,6 +149,15 @@ void Tevrona::startCommand(const std::vector<std::string>& argv)
 
 std::string Tevrona::output() const { return readFile(root.path() / "output.log"); }
 
+int Tevrona::printed(const std::string& text) const
+{
+    const std::string all = output();
+    int count = 0;
+    for (std::size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + text.size()))
+        ++count;
+    return count;
+}
+
 std::vector<std::string> Tevrona::messages() const
 {
     std::vector<std::string> lines;
@@ -162,14 +172,14 @@ std::vector<std::string> Tevrona::messages() const
 
 std::optional<std::string> Tevrona::answerMessage(Desktop& desktop, std::chrono::milliseconds timeout)
 {
-    const auto box = desktop.waitForWindow("tevrona", timeout, "DIALOG");
+    const auto box = desktop.waitForWindow("Tevrona", timeout, "DIALOG");
     if (!box)
         return std::nullopt;
     const std::vector<std::string> shown = messages();  // logged before the box is shown
     desktop.focus(box->id);
     desktop.pressKey("Return");
     const auto gone = [&] {
-        const auto now = desktop.window("tevrona", "DIALOG");
+        const auto now = desktop.window("Tevrona", "DIALOG");
         return !now || now->id != box->id;
     };
     if (!eventually(gone, std::chrono::seconds(5)))

@@ -47,6 +47,8 @@ public:
     const std::filesystem::path& binFolder() const { return programFolder; }
     ChildProcess& process() { return *child; }
     std::string output() const;  // what it printed, for failure reports
+    // How many times it has printed this text so far.
+    int printed(const std::string& text) const;
 
     // Texts of the message boxes shown so far, in order.
     std::vector<std::string> messages() const;
@@ -61,6 +63,10 @@ private:
     std::optional<uid_t> user;
     std::unique_ptr<ChildProcess> child;
 };
+
+// What tevrona prints when the camera stops giving pictures, and when they come back.
+inline constexpr const char* cameraLostText = "The camera gives no pictures. Tevrona tries again by itself.";
+inline constexpr const char* cameraBackText = "The camera gives pictures again.";
 
 // A simulator video of the suite, by file name.
 std::string video(const std::string& name);

@@ -44,14 +44,15 @@ std::vector<WaylandPointerEvent> WaylandTarget::events() const
         WaylandPointerEvent event;
         fields >> event.kind;
         long long nanoseconds = 0;
-        if (event.kind == "enter")
-            fields >> event.x >> event.y;
-        else if (event.kind == "motion" && fields >> event.x >> event.y >> nanoseconds)
-            event.at = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(nanoseconds));
+        if (event.kind == "enter" || event.kind == "motion")
+            fields >> event.x >> event.y >> nanoseconds;
+        else if (event.kind == "leave")
+            fields >> nanoseconds;
         else if (event.kind == "press" || event.kind == "release")
             fields >> event.button;
-        else if (event.kind != "leave")
+        else
             continue;
+        event.at = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(nanoseconds));
         result.push_back(event);
     }
     return result;

@@ -15,7 +15,7 @@ struct WaylandPointerEvent {
     std::string kind;                          // enter, motion, press, release, leave
     int x = 0, y = 0;                          // enter and motion, in the window
     int button = 0;                            // press and release: linux input event code
-    std::chrono::steady_clock::time_point at;  // motion: when it arrived
+    std::chrono::steady_clock::time_point at;  // enter, motion and leave: when it arrived
 };
 
 class WaylandTarget {

@@ -112,8 +112,8 @@ TEST_P(DwellClick, HoldingStillClicksAtThePointerOncePerDwellCycle)
     EXPECT_LE(cycle, 4.0);
 
     // Closing the window saves the kind in force.
-    ASSERT_TRUE(desktop.window("Tevrona"));
-    desktop.closeWindow(desktop.window("Tevrona")->id);
+    ASSERT_TRUE(desktop.window("Tevrona", "NORMAL"));
+    desktop.closeWindow(desktop.window("Tevrona", "NORMAL")->id);
     ASSERT_EQ(tevrona.process().waitExit(10s), 0);
     EXPECT_EQ(tevrona.configValue("mouseClick"), c.savedMouseClick);
 }
@@ -143,7 +143,7 @@ TEST_P(SmileClick, OnlyASmileOfTheRightLengthClicks)
     const auto targets = padUnderPointer();
     ASSERT_TRUE(waitForTracking());
     // The whole video, to its end.
-    EXPECT_EQ(tevrona.answerMessage(desktop, 60s), "No captured frame");
+    EXPECT_TRUE(eventually([&] { return tevrona.printed(cameraLostText) == 1; }, 60s)) << tevrona.output();
     const auto seen = clicks(targets->buttons());
     ASSERT_EQ(seen.size(), GetParam().clicks);
     for (const auto& click : seen)

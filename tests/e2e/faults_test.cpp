@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Faults the user must act on: each is told in a message box, and the program goes on.
+// Faults the user must act on: each is told in a message box, and the program goes on. A
+// camera that stops is not one of them: Tevrona tells it under the toolbar and tries again.
 #include "Scenario.h"
 
 TEST_F(Scenario, MissingCameraAsksForAWebcam)
@@ -11,18 +12,17 @@ TEST_F(Scenario, MissingCameraAsksForAWebcam)
     EXPECT_TRUE(tevrona.process().running());
 }
 
-TEST_F(Scenario, VideoThatEndsIsReportedAndALaterStartReadsTheSourceAgain)
+// The demo is such a video: it plays over and over, with no box that needs a hand.
+TEST_F(Scenario, VideoThatEndsIsToldAndPlaysAgainByItself)
 {
     tevrona.writeConfig({});
     launch(video("short.avi"));
     ASSERT_TRUE(waitForTracking());
-    EXPECT_EQ(tevrona.answerMessage(desktop, 30s), "No captured frame");
-    ASSERT_TRUE(tevrona.process().running());
-
-    // Start again: the source is opened anew, read, and ends once more.
-    clickToolbar("T");
-    EXPECT_EQ(tevrona.answerMessage(desktop, 30s), "No captured frame");
-    EXPECT_EQ(tevrona.messages().size(), 2u);
+    EXPECT_TRUE(eventually([&] { return tevrona.printed(cameraBackText) >= 2; }, 60s)) << tevrona.output();
+    EXPECT_GE(tevrona.printed(cameraLostText), 2);
+    EXPECT_TRUE(tevrona.messages().empty());
+    EXPECT_FALSE(desktop.window("Tevrona", "DIALOG"));
+    EXPECT_TRUE(tevrona.process().running());
 }
 
 TEST_F(Scenario, MissingLandmarkModelIsReportedAndStartRefused)
@@ -55,6 +55,6 @@ TEST_F(NoXTestScenario, StartSaysClicksCannotBeMade)
         return shown.size() == 1 && shown[0].starts_with("Clicks cannot be made (no XTEST");
     };
     EXPECT_TRUE(eventually(said, 5s)) << testing::PrintToString(tevrona.messages());
-    EXPECT_TRUE(desktop.waitForWindow("tevrona", 5s, "DIALOG"));
+    EXPECT_TRUE(desktop.waitForWindow("Tevrona", 5s, "DIALOG"));
     EXPECT_TRUE(tevrona.process().running());
 }

@@ -90,8 +90,8 @@ TEST_F(Installed, MenuCommandRunsFindsItsDataClicksAloudAndSavesOnSigterm)
     tevrona.setEnv("SDL_DISKAUDIOFILE", played.string());
 
     launch(liveCamera(video("still.avi")), false);
-    EXPECT_EQ(tevrona.answerMessage(desktop, 15s), "Failed to open config.xml file for reading!");
-    const auto window = desktop.waitForWindow("Tevrona", 15s);
+    EXPECT_EQ(tevrona.answerMessage(desktop, 15s).value_or("").rfind("Welcome to Tevrona", 0), 0u);
+    const auto window = desktop.waitForWindow("Tevrona", 15s, "NORMAL");
     ASSERT_TRUE(window);
     mainWindow = *window;
     const Rect area = besideMainWindow();
@@ -116,8 +116,9 @@ TEST_F(Installed, MenuCommandRunsFindsItsDataClicksAloudAndSavesOnSigterm)
     kill(tevrona.process().pid(), SIGTERM);
     EXPECT_EQ(tevrona.process().waitExit(10s), 0);
     EXPECT_EQ(tevrona.configValue("detectDwellFlag"), 1);
-    // Only the first start's message: every data file was found.
-    EXPECT_EQ(tevrona.messages(), std::vector<std::string>{"Failed to open config.xml file for reading!"});
+    // Only the first start's welcome, from the installed languages.xml: every data file was found.
+    ASSERT_EQ(tevrona.messages().size(), 1u);
+    EXPECT_NE(tevrona.messages()[0].find("To click, smile"), std::string::npos) << tevrona.messages()[0];
     EXPECT_TRUE(fs::is_empty(tevrona.scratch() / "elsewhere")) << "wrote into the current folder";
     EXPECT_FALSE(fs::exists(share / "tevrona/config.xml"));
     EXPECT_FALSE(fs::exists(root / "usr/bin/config.xml"));
@@ -138,7 +139,7 @@ TEST_F(Installed, AutostartEntryValidatesAndStartsTheInstalledProgram)
     // At login, with the session's environment and no working folder of ours.
     tevrona.writeConfig({{"needSound", "1"}});
     tevrona.startCommand(*command);
-    const auto window = desktop.waitForWindow("Tevrona", 15s);
+    const auto window = desktop.waitForWindow("Tevrona", 15s, "NORMAL");
     ASSERT_TRUE(window) << "the autostart command started no Tevrona";
     mainWindow = *window;
     // The landmark model's load ends before the window takes its first click, with a message
@@ -146,7 +147,7 @@ TEST_F(Installed, AutostartEntryValidatesAndStartsTheInstalledProgram)
     clickToolbar("O");
     ASSERT_TRUE(desktop.waitForWindow("Options", 10s)) << "start-up did not finish";
     EXPECT_TRUE(tevrona.messages().empty());
-    EXPECT_FALSE(desktop.window("tevrona", "DIALOG"));
+    EXPECT_FALSE(desktop.window("Tevrona", "DIALOG"));
     kill(tevrona.process().pid(), SIGTERM);
     EXPECT_EQ(tevrona.process().waitExit(10s), 0);
     EXPECT_EQ(tevrona.configValue("needSound"), 1);

@@ -40,9 +40,9 @@ TEST_F(ManagedScenario, MessageBoxDuringTrackingShowsAboveAndTheHandThenTheHeadC
     ASSERT_TRUE(waitForTracking());
 
     clickToolbar("OSK");
-    const auto box = desktop.waitUntilPlaced("tevrona", 10s, "DIALOG");
+    const auto box = desktop.waitUntilPlaced("Tevrona", 10s, "DIALOG");
     ASSERT_TRUE(box) << "no message box";
-    const auto main = desktop.window("Tevrona");
+    const auto main = desktop.window("Tevrona", "NORMAL");
     ASSERT_TRUE(main);
     EXPECT_TRUE(eventually([&] { return stackedAbove(box->id, main->id); }, 5s)) << "the box is under the main window";
     screenshot("message-box.png");
@@ -60,7 +60,7 @@ TEST_F(ManagedScenario, MessageBoxDuringTrackingShowsAboveAndTheHandThenTheHeadC
         ASSERT_EQ(s.at, ok) << "the pointer was pulled away from the box " << s.seconds << " s after the hand";
 
     // Then the head holds still on it, and the dwell click presses OK.
-    EXPECT_TRUE(eventually([&] { return !desktop.window("tevrona", "DIALOG"); }, 15s)) << "dwell did not close the box";
+    EXPECT_TRUE(eventually([&] { return !desktop.window("Tevrona", "DIALOG"); }, 15s)) << "dwell did not close the box";
     EXPECT_EQ(tevrona.messages().size(), 1u);
     EXPECT_TRUE(tevrona.process().running());
 }
@@ -72,12 +72,12 @@ TEST_F(ManagedScenario, CollapsedWindowKeepsTheWholeToolbar)
     const int fullHeight = mainWindow.rect.height;
     clickToolbar("H");
     const int toolbarHeight = fullHeight * 27 / 222;
-    ASSERT_TRUE(eventually([&] { return desktop.window("Tevrona")->rect.height < fullHeight; }, 15s));
-    const auto collapsed = desktop.waitUntilPlaced("Tevrona", 5s);
+    ASSERT_TRUE(eventually([&] { return desktop.window("Tevrona", "NORMAL")->rect.height < fullHeight; }, 15s));
+    const auto collapsed = desktop.waitUntilPlaced("Tevrona", 5s, "NORMAL");
     ASSERT_TRUE(collapsed);
     EXPECT_GE(collapsed->rect.height, toolbarHeight);
     clickToolbar("H");
-    EXPECT_TRUE(eventually([&] { return desktop.window("Tevrona")->rect.height == fullHeight; }, 15s));
+    EXPECT_TRUE(eventually([&] { return desktop.window("Tevrona", "NORMAL")->rect.height == fullHeight; }, 15s));
 }
 
 // The screen of the issue: too small for the options window beside the main window.
@@ -92,7 +92,7 @@ TEST_F(SmallScreenScenario, OptionsWindowLeavesTheToolbarFree)
     launch(video("still.avi"));
     clickToolbar("O");
     const auto placed = desktop.waitUntilPlaced("Options", 10s);
-    const auto main = desktop.window("Tevrona");
+    const auto main = desktop.window("Tevrona", "NORMAL");
     ASSERT_TRUE(placed && main);
     EXPECT_FALSE(placed->frame.intersects(toolbarStrip(*main)));
     const Rect screen = desktop.screen();
@@ -104,6 +104,30 @@ class ScaleTwoScenario : public Scenario {
 protected:
     ScaleTwoScenario() : Scenario(ScreenGeometry{"2560x1600x24"}) { tevrona.setEnv("QT_SCALE_FACTOR", "2"); }
 };
+
+// At the right and bottom edges, where taskbars and scroll bars are, the follower goes to the
+// other side of the pointer: whole on the screen, and never over the pointer.
+TEST_F(ScaleTwoScenario, FollowerStaysWholeOnTheScreenAtItsEdges)
+{
+    tevrona.writeConfig({{"pauseTime", "1."}});
+    launch(liveCamera(video("still.avi")));
+    clickToolbar("T");
+    ASSERT_TRUE(waitForTracking());
+    const Rect screen = desktop.screen();
+    for (const Point at : {Point{screen.width - 5, screen.height / 2}, Point{screen.width / 2, screen.height - 5},
+                           Point{screen.width - 5, screen.height - 5}}) {
+        SCOPED_TRACE(testing::Message() << at.x << "," << at.y);
+        desktop.physicalMoveTo(at);
+        const auto placed = [&] {
+            const auto f = desktop.follower();
+            return f && desktop.pointer() == at && f->rect.x >= 0 && f->rect.y >= 0
+                   && f->rect.x + f->rect.width <= screen.width && f->rect.y + f->rect.height <= screen.height
+                   && !(f->rect.x <= at.x && at.x < f->rect.x + f->rect.width && f->rect.y <= at.y
+                        && at.y < f->rect.y + f->rect.height);
+        };
+        EXPECT_TRUE(eventually(placed, 10s)) << "the follower left the screen or covers the pointer";
+    }
+}
 
 TEST_F(ScaleTwoScenario, FollowerBesideThePointerAndDwellOnStartStop)
 {
@@ -164,7 +188,9 @@ TEST_F(ManagedScenario, AboutAndFileDialogOpenAboveTheMainWindowAndCloseByHand)
     const auto fromLowerRight = [&](Point p) {
         return inOptions({options.rect.width + p.x, options.rect.height + p.y});
     };
-    const auto aboveMain = [&](const ScreenWindow& w) { return stackedAbove(w.id, desktop.window("Tevrona")->id); };
+    const auto aboveMain = [&](const ScreenWindow& w) {
+        return stackedAbove(w.id, desktop.window("Tevrona", "NORMAL")->id);
+    };
     click(inOptions(advanced::tab));
     for (int page = 0; page < 2; ++page)
         click(fromLowerRight(advanced::scrollDown));
@@ -212,6 +238,6 @@ TEST_F(Scenario, LockFileLeftBehindDoesNotKeepTevronaFromStarting)
         EXPECT_TRUE(tevrona.messages().empty()) << testing::PrintToString(tevrona.messages());
         kill(tevrona.process().pid(), SIGTERM);
         ASSERT_EQ(tevrona.process().waitExit(10s), 0);
-        ASSERT_TRUE(eventually([&] { return !desktop.window("Tevrona"); }, 5s));
+        ASSERT_TRUE(eventually([&] { return !desktop.window("Tevrona", "NORMAL"); }, 5s));
     }
 }

@@ -28,8 +28,8 @@ TEST_P(HeadSweep, PointerFollowsTheHeadAndRestsWithIt)
     tevrona.writeConfig({{"flipCameraFlag", flip ? "1" : "0"}});
     launch(video("sweep.avi"));
     ASSERT_TRUE(waitForTracking());
-    // Until the video has ended (its message), or long enough for it to end.
-    const auto samples = samplePointer(45s, [&] { return !tevrona.messages().empty(); });
+    // Until the video has ended (it then plays again), or long enough for it to end.
+    const auto samples = samplePointer(45s, [&] { return tevrona.printed(cameraLostText) > 0; });
     ASSERT_GT(samples.size(), 100u);
 
     // The head goes right and back, then down and back: in the picture, not mirrored.
@@ -82,7 +82,7 @@ TEST_P(RoundTrip, PointerComesBackWithTheHead)
     tevrona.writeConfig({{"detectSmileGeoFlag", "0"}});  // no clicks, only the pointer
     launch(liveCamera(video(GetParam())));
     ASSERT_TRUE(waitForTracking());
-    const auto samples = samplePointer(20s, [&] { return !tevrona.messages().empty(); });
+    const auto samples = samplePointer(20s, [&] { return tevrona.printed(cameraLostText) > 0; });
     ASSERT_GT(samples.size(), 100u);
 
     const Rect screen = desktop.screen();

@@ -48,13 +48,14 @@ INSTANTIATE_TEST_SUITE_P(Signals, SessionSignal,
                                            SignalCase{"SighupBeforeTracking", SIGHUP, false}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
-// At the first start the read message waits for an answer; a logout then still ends the
-// program, and the settings file it creates holds the initial values.
+// At the first start the welcome waits to be read; a logout then still ends the program, and
+// the settings file it creates holds the initial values.
 TEST_F(Scenario, SigtermWhileTheFirstStartMessageWaitsEndsTheProgramAndSaves)
 {
     launch(video("still.avi"), false);
-    ASSERT_TRUE(desktop.waitForWindow("tevrona", 15s, "DIALOG"));
-    EXPECT_EQ(tevrona.messages(), std::vector<std::string>{"Failed to open config.xml file for reading!"});
+    ASSERT_TRUE(desktop.waitForWindow("Tevrona", 15s, "DIALOG"));
+    ASSERT_EQ(tevrona.messages().size(), 1u);
+    EXPECT_EQ(tevrona.messages()[0].rfind("Welcome to Tevrona", 0), 0u) << tevrona.messages()[0];
     kill(tevrona.process().pid(), SIGTERM);
     EXPECT_EQ(tevrona.process().waitExit(10s), 0);
     EXPECT_EQ(tevrona.configValue("detectSmileGeoFlag"), 1);

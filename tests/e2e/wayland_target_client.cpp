@@ -2,9 +2,9 @@
 // A plain Wayland client for the end-to-end suite: one window, "target", that writes every
 // pointer event it receives, one line each, to a log file:
 //   ready WIDTH HEIGHT        (the window is on screen at this size)
-//   enter X Y | motion X Y T  (surface coordinates; T: when it arrived, CLOCK_MONOTONIC ns)
-//   press|release BUTTON      (linux input event code)
-//   leave
+//   enter X Y T | motion X Y T  (surface coordinates; T: when it arrived, CLOCK_MONOTONIC ns)
+//   press|release BUTTON        (linux input event code)
+//   leave T
 //
 // usage: e2e_wayland_target_client --log FILE [--maximized]
 
@@ -60,16 +60,24 @@ wl_buffer* whiteBuffer(Client& client)
     return buffer;
 }
 
+long long monotonicNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1'000'000'000LL + now.tv_nsec;
+}
+
 const wl_pointer_listener pointerListener = {
     [](void* data, wl_pointer*, uint32_t, wl_surface*, wl_fixed_t x, wl_fixed_t y) {
-        note(*static_cast<Client*>(data), "enter %d %d", wl_fixed_to_int(x), wl_fixed_to_int(y));
+        note(*static_cast<Client*>(data), "enter %d %d %lld", wl_fixed_to_int(x), wl_fixed_to_int(y),
+             monotonicNanoseconds());
     },
-    [](void* data, wl_pointer*, uint32_t, wl_surface*) { note(*static_cast<Client*>(data), "leave"); },
+    [](void* data, wl_pointer*, uint32_t, wl_surface*) {
+        note(*static_cast<Client*>(data), "leave %lld", monotonicNanoseconds());
+    },
     [](void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) {
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
         note(*static_cast<Client*>(data), "motion %d %d %lld", wl_fixed_to_int(x), wl_fixed_to_int(y),
-             now.tv_sec * 1'000'000'000LL + now.tv_nsec);
+             monotonicNanoseconds());
     },
     [](void* data, wl_pointer*, uint32_t, uint32_t, uint32_t button, uint32_t state) {
         note(*static_cast<Client*>(data), "%s %u", state == WL_POINTER_BUTTON_STATE_PRESSED ? "press" : "release",

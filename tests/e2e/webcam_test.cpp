@@ -28,7 +28,7 @@ protected:
         unplugAll(false);
         launchedAt = std::chrono::steady_clock::now();
         tevrona.start({});
-        const auto window = desktop.waitForWindow("Tevrona", 15s);
+        const auto window = desktop.waitForWindow("Tevrona", 15s, "NORMAL");
         if (!window)
             throw std::runtime_error("the main window did not appear");
         mainWindow = *window;
@@ -99,7 +99,9 @@ TEST_F(WebcamScenario, HighDefinitionWebcamIsTracked)
     EXPECT_TRUE(tevrona.messages().empty());
 }
 
-TEST_F(WebcamScenario, UnpluggedWebcamEndsTheRunAndStartResumesOnceItIsBack)
+// No hand is needed: Tevrona tells the loss, looks for the webcam by itself, and goes on
+// once it is back.
+TEST_F(WebcamScenario, UnpluggedWebcamIsToldAndTrackingResumesByItselfOnceItIsBack)
 {
     tevrona.writeConfig({});
     plug(0, "still.avi");
@@ -108,20 +110,19 @@ TEST_F(WebcamScenario, UnpluggedWebcamEndsTheRunAndStartResumesOnceItIsBack)
     ASSERT_TRUE(waitForTracking(10s));
 
     unplugAll(true);
-    EXPECT_EQ(tevrona.answerMessage(desktop, 10s), "No captured frame");
-    EXPECT_FALSE(desktop.follower());
-    // Start while it is out: no webcam, at once.
+    EXPECT_TRUE(eventually([&] { return tevrona.printed(cameraLostText) == 1; }, 10s)) << tevrona.output();
+    // Start while it is out: a try at once, and still no box.
     clickToolbar("T");
-    EXPECT_EQ(tevrona.answerMessage(desktop, 5s), "Please connect your webcam");
+    EXPECT_FALSE(desktop.waitForWindow("Tevrona", 2s, "DIALOG"));
 
     unplugAll(false);
     const int framesBefore = framesFrom(0);
-    clickToolbar("T");
-    ASSERT_TRUE(waitForTracking(10s)) << "tracking did not resume";
+    ASSERT_TRUE(eventually([&] { return tevrona.printed(cameraBackText) == 1; }, 20s))
+        << "tracking did not resume: " << tevrona.output();
     // Taken frames, that is: a busy machine takes fewer than the camera's 30 a second.
     EXPECT_TRUE(eventually([&] { return framesFrom(0) > framesBefore + 10; }, 5s))
         << framesFrom(0) - framesBefore << " frames taken";
-    EXPECT_EQ(tevrona.messages().size(), 2u);
+    EXPECT_TRUE(tevrona.messages().empty());
     EXPECT_TRUE(tevrona.process().running());
 }
 
@@ -171,7 +172,7 @@ TEST_F(WebcamScenario, NoWebcamIsToldWithinTwoSeconds)
     launchWithWebcams();
     clickToolbar("T");
     const auto pressed = std::chrono::steady_clock::now();
-    const auto box = desktop.waitForWindow("tevrona", 10s, "DIALOG");
+    const auto box = desktop.waitForWindow("Tevrona", 10s, "DIALOG");
     ASSERT_TRUE(box) << "no message";
     // The bound is the behaviour asked for: a user must not wait on a search for cameras.
     EXPECT_LE(secondsSince(pressed), 2.0);

@@ -152,7 +152,8 @@ TEST_F(OptionsDialogTest, ResetLoadsDefaultsKeepsLanguageAndIsNotUndoneByCancel)
     Owners fresh;
     fresh.window.langNum = 1;
     fresh.window.needAutostart = true;
-    fresh.tracker.ewmaAlpha = 0.6f;  // the smoothing slider's own value
+    fresh.window.pointerBackend = u"wlroots";  // the desktop's, not the tracking's
+    fresh.tracker.ewmaAlpha = 0.6f;            // the smoothing slider's own value
     EXPECT_EQ(settingsOf(o), settingsOf(fresh));
     EXPECT_EQ(slider(id::horSensitivity).slider->value(), 15);
     EXPECT_EQ(advanced().keyboardEdit->text(), "");
@@ -173,6 +174,27 @@ TEST_F(OptionsDialogTest, PagesAndTabs)
     EXPECT_EQ(dialog->tabControl->tabText(0), "Main");
     EXPECT_EQ(dialog->tabControl->tabText(1), "Advanced");
     EXPECT_EQ(dialog->windowTitle(), "Options");
+}
+
+// A desktop that never shows Tevrona the user's own mouse (Wayland): a pause slider would do
+// nothing, so the page does not offer it and says why, in the user's language.
+TEST_F(OptionsDialogTest, PauseIsOfferedOnlyWhereTheMouseCanBeWatched)
+{
+    o.window.langNum = 1;
+    for (const bool watchable : {true, false}) {
+        SCOPED_TRACE(watchable ? "watchable" : "not watchable");
+        o.platform.mouseWatchable = watchable;
+        create();
+        open();
+        dialog->tabControl->setCurrentIndex(1);
+        EXPECT_EQ(slider(id::pause).slider->isEnabled(), watchable);
+        EXPECT_EQ(slider(id::pause).stepDown->isEnabled(), watchable);
+        EXPECT_EQ(slider(id::pause).stepUp->isEnabled(), watchable);
+        EXPECT_EQ(slider(id::pause).label->isEnabled(), watchable);
+        EXPECT_EQ(advanced().pauseUnavailableLabel->isVisible(), !watchable);
+    }
+    EXPECT_EQ(advanced().pauseUnavailableLabel->text(),
+              "Unter Wayland nicht verfügbar: Tevrona sieht dort Ihre echte Maus nicht.");
 }
 
 TEST_F(OptionsDialogTest, EnglishFromTheFileLeavesTheBuiltInTexts)

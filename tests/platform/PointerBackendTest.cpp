@@ -70,6 +70,46 @@ INSTANTIATE_TEST_SUITE_P(
                       ChoiceCase{"Unknown", x11, "mir", {}, "\"mir\""}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
+struct StartCase {
+    const char* name;
+    PointerSession session;
+    std::optional<std::string> commandLine;
+    std::string saved;
+    std::optional<PointerBackend> backend;
+    const char* noticeMentions;  // empty when nothing is told
+};
+
+void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
+
+class StartPointerTest : public ::testing::TestWithParam<StartCase> {};
+
+// --pointer over the saved setting over the session; a saved backend that cannot work here
+// never keeps Tevrona from starting.
+TEST_P(StartPointerTest, CommandLineThenSettingThenSession)
+{
+    const StartCase& c = GetParam();
+    const StartPointerChoice start = choosePointerBackend(c.session, c.commandLine, c.saved);
+    EXPECT_EQ(start.choice.backend, c.backend);
+    if (*c.noticeMentions)
+        EXPECT_NE(start.notice.find(c.noticeMentions), std::string::npos) << start.notice;
+    else
+        EXPECT_EQ(start.notice, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, StartPointerTest,
+    ::testing::Values(StartCase{"Automatic", sway, {}, "automatic", PointerBackend::Wlroots, ""},
+                      StartCase{"SavedOverSession", swayWithUinput, {}, "uinput", PointerBackend::Uinput, ""},
+                      StartCase{"CommandLineOverSaved", swayWithUinput, "wlroots", "uinput", PointerBackend::Wlroots,
+                                ""},
+                      StartCase{"CommandLineOverSavedToo", sway, "x11", "wlroots", PointerBackend::X11, ""},
+                      StartCase{"SavedX11OnWayland", swayWithUinput, {}, "x11", PointerBackend::X11, ""},
+                      StartCase{"SavedUnusableHere", sway, {}, "uinput", PointerBackend::Wlroots, "modprobe uinput"},
+                      StartCase{"SavedUnknown", gnomeWithUinput, {}, "mir", PointerBackend::Uinput, "\"mir\""},
+                      // The command line still refuses what cannot work: the user is there to retype it.
+                      StartCase{"CommandLineUnusable", sway, "uinput", "automatic", {}, ""}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
 // What the user is told for each way /dev/uinput fails to open.
 TEST(UinputProblem, SaysWhatToDo)
 {

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -104,20 +105,28 @@ TEST(ConfigFile, MissingKeysReadAsZeroFalseOrEmpty)
             EXPECT_EQ(value, "1");
         else if (key == "editKeyboard")
             EXPECT_EQ(value, "");
+        else if (key == "pointerBackend")
+            EXPECT_EQ(value, "automatic");  // a file from before the setting
         else
             EXPECT_EQ(value, "0") << key;
     }
     EXPECT_TRUE(o.platform.messages.empty());
 }
 
-TEST(ConfigFile, MissingFileShowsMessageAndKeepsInitialValues)
+// No config.xml is a first start: no fault to report, the caller greets the user instead.
+TEST(ConfigFile, MissingFileIsAFirstStartThatKeepsInitialValuesWithoutAMessage)
 {
     TempFolder folder;
     Owners o;
     const SettingList initial = settingsOf(o);
-    load(o, folder.path);
-    EXPECT_EQ(o.platform.messages, std::vector<std::string>{openFailed});
+    EXPECT_EQ(LoadConfig(o.tracker, o.mouse, o.window, folder.path, o.platform), ConfigRead::Missing);
+    EXPECT_TRUE(o.platform.messages.empty());
     EXPECT_EQ(settingsOf(o), initial);
+    SaveConfig(o.tracker, o.mouse, o.window, folder.path, o.platform);
+    EXPECT_EQ(LoadConfig(o.tracker, o.mouse, o.window, folder.path, o.platform), ConfigRead::Loaded);
+    folder.write("config.xml", "<opencv_storage");
+    EXPECT_EQ(LoadConfig(o.tracker, o.mouse, o.window, folder.path, o.platform), ConfigRead::Failed);
+    EXPECT_EQ(o.platform.messages.size(), 1u);
 }
 
 namespace {
@@ -262,7 +271,8 @@ TEST(ConfigFile, SaveIntoMissingFolderShowsMessage)
     EXPECT_EQ(o.platform.messages, std::vector<std::string>{saveFailed});
 }
 
-TEST(ConfigFile, ResetReadsShippedDefaultsButKeepsLanguageAndAutostart)
+// The pointer output belongs to the desktop, not to the tracking a reset is for.
+TEST(ConfigFile, ResetReadsShippedDefaultsButKeepsLanguageAutostartAndPointer)
 {
     Owners o;
     changeEverySetting(o);
@@ -271,9 +281,11 @@ TEST(ConfigFile, ResetReadsShippedDefaultsButKeepsLanguageAndAutostart)
     Owners fresh;
     fresh.window.langNum = o.window.langNum;
     fresh.window.needAutostart = o.window.needAutostart;
+    fresh.window.pointerBackend = o.window.pointerBackend;
     EXPECT_EQ(settingsOf(o), settingsOf(fresh));
     EXPECT_EQ(o.window.langNum, 2);
     EXPECT_TRUE(o.window.needAutostart);
+    EXPECT_EQ(o.window.pointerBackend, u"wlroots");
     EXPECT_TRUE(o.platform.messages.empty());
 }
 
@@ -305,6 +317,7 @@ TEST(ConfigFile, ValueThatIsNotANumberOfItsTypeMakesTheFileUnparsable)
         {"ewmaAlpha", "1e999"},
         {"mouseClick", "single"},
         {"editKeyboard", "12"},
+        {"pointerBackend", "12"},
     };
     for (const auto& [key, text] : cases) {
         SCOPED_TRACE(std::string(key) + " = " + text);
@@ -383,7 +396,7 @@ TEST(ConfigFile, LinkedConfigIsReadAndWrittenThroughTheLink)
     save(written, folder.path + "tevrona/");
     EXPECT_TRUE(written.platform.messages.empty());
     EXPECT_TRUE(std::filesystem::is_symlink(folder.path + "tevrona/config.xml"));
-    EXPECT_EQ(keysInFile(folder.read("dotfiles/tevrona.xml")).size(), 31u);
+    EXPECT_EQ(keysInFile(folder.read("dotfiles/tevrona.xml")).size(), 32u);
 
     Owners read;
     load(read, folder.path + "tevrona/");
@@ -399,6 +412,27 @@ TEST(ConfigFile, LinkedConfigIsReadAndWrittenThroughTheLink)
     save(damaged, folder.path + "tevrona/");
     EXPECT_TRUE(std::filesystem::is_symlink(folder.path + "tevrona/config.xml"));
     EXPECT_TRUE(folder.exists("dotfiles/tevrona.xml"));
+}
+
+// The pointer output is chosen before the windows, from config.xml alone. A damaged file is
+// not the early reader's to judge: LoadConfig keeps it aside and tells the user later.
+TEST(ConfigFile, SavedPointerBackendIsReadBeforeEverythingElse)
+{
+    const std::pair<std::optional<std::string>, const char*> cases[] = {
+        {std::nullopt, "automatic"},
+        {configWith("<pointerBackend>uinput</pointerBackend>"), "uinput"},
+        {configWith("<langNum>1</langNum>"), "automatic"},
+        {configWith("<pointerBackend>wlroots</pointerBack"), "automatic"},
+        {configWith("<pointerBackend>3</pointerBackend>"), "automatic"},
+    };
+    for (const auto& [file, backend] : cases) {
+        SCOPED_TRACE(file.value_or("no file"));
+        TempFolder folder;
+        if (file)
+            folder.write("config.xml", *file);
+        EXPECT_EQ(LoadSavedPointerBackend(folder.path), backend);
+        EXPECT_EQ(std::filesystem::exists(folder.path + "config.xml"), file.has_value());
+    }
 }
 
 TEST(ConfigFile, ResetWithoutDefaultFileChangesNothing)

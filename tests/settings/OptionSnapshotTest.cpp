@@ -10,9 +10,10 @@
 namespace {
 
 // Settings that Cancel does not undo.
-const std::set<std::string> outsideSnapshot{
-    "detectSmileGeoFlag", "detectSmileAIFlag", "detectDwellFlag", "mouseClick", "isQuickClick",
-    "showVideoFlag",      "minDistRatio",      "needAutostart",   "langNum",    "enableMultithreading"};
+const std::set<std::string> outsideSnapshot{"detectSmileGeoFlag",   "detectSmileAIFlag", "detectDwellFlag",
+                                            "mouseClick",           "isQuickClick",      "showVideoFlag",
+                                            "minDistRatio",         "needAutostart",     "langNum",
+                                            "enableMultithreading", "pointerBackend"};
 
 TEST(OptionSnapshot, RestoresExactlyTheTwentyOneValues)
 {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The three owners of the settings on a virtual desktop, and all 31 settings listed
+// The three owners of the settings on a virtual desktop, and all 32 settings listed
 // independently of the code under test, for whole-table comparisons.
 
 #include "FaceTracker.h"
@@ -68,6 +68,7 @@ inline SettingList settingsOf(const Owners& o)
         {"needSound", exact(m.needSound)},
         {"langNum", exact(w.langNum)},
         {"enableMultithreading", exact(w.enableMultithreading)},
+        {"pointerBackend", toUtf8(w.pointerBackend)},
     };
 }
 
@@ -108,4 +109,5 @@ inline void changeEverySetting(Owners& o)
     m.needSound = false;
     w.langNum = 2;
     w.enableMultithreading = true;
+    w.pointerBackend = u"wlroots";
 }

@@ -16,7 +16,7 @@ namespace {
 SettingOwners ownersOf(Owners& o) { return {o.tracker, o.mouse, o.window}; }
 
 // The table and the fixture's independent list name the same settings in the same order.
-TEST(SettingsTable, RowsAreTheThirtyOneSettingsInFileOrder)
+TEST(SettingsTable, RowsAreTheThirtyTwoSettingsInFileOrder)
 {
     Owners o;
     std::vector<std::string> tableKeys;
@@ -26,7 +26,7 @@ TEST(SettingsTable, RowsAreTheThirtyOneSettingsInFileOrder)
     for (const auto& [key, value] : settingsOf(o))
         listedKeys.push_back(key);
     EXPECT_EQ(tableKeys, listedKeys);
-    EXPECT_EQ(tableKeys.size(), 31u);
+    EXPECT_EQ(tableKeys.size(), 32u);
 }
 
 // Compared in the member's own type: 1.8 is the float 1.8f.
@@ -36,8 +36,9 @@ TEST(SettingsTable, InitialValuesAreThoseTheOwnersStartWith)
     Owners changed;
     changeEverySetting(changed);
     for (const Setting& setting : settingsTable()) {
-        const SettingValue initial =
-            setting.kind == SettingKind::Path ? SettingValue(std::u16string()) : SettingValue(setting.initial);
+        const SettingValue initial = setting.kind == SettingKind::Path   ? SettingValue(std::u16string())
+                                     : setting.kind == SettingKind::Word ? SettingValue(fromUtf8(setting.initialWord))
+                                                                         : SettingValue(setting.initial);
         setting.member.set(ownersOf(changed), initial);
         EXPECT_EQ(setting.member.get(ownersOf(changed)), setting.member.get(ownersOf(fresh))) << setting.key;
     }
@@ -75,6 +76,7 @@ SettingValue changedValue(const Setting& setting)
     case SettingKind::Flag: return setting.initial != 0 ? 0.0 : 1.0;
     case SettingKind::ClickKind: return 2.0;
     case SettingKind::Path: return u"/opt/keys ü/on <screen> & \"more\"";
+    case SettingKind::Word: return u"uinput";
     case SettingKind::Integer: return range ? range->highest : setting.initial + 7;
     case SettingKind::Single:
     case SettingKind::Real: return range->lowest + (range->highest - range->lowest) * 0.37;

@@ -10,6 +10,8 @@
 
 namespace {
 
+// The follower sits right of the pointer and a little above it; at the screen's edges it
+// goes to the other side, whole on the 1920 × 1080 screen.
 TEST(CursorMover, SetPointerMovesPointerAndFollower)
 {
     struct Case {
@@ -17,8 +19,10 @@ TEST(CursorMover, SetPointerMovesPointerAndFollower)
         bool moves;
         ScreenPoint follower;
     };
-    for (const Case& c : {Case{0, 0, false, {}}, Case{0, 300, true, {10, 290}}, Case{500, 0, true, {510, -10}},
-                          Case{1919, 1079, true, {1929, 1069}}}) {
+    for (const Case& c :
+         {Case{0, 0, false, {}}, Case{0, 300, true, {10, 290}}, Case{500, 0, true, {510, 0}},
+          Case{1839, 500, true, {1849, 490}}, Case{1841, 500, true, {1761, 490}}, Case{500, 1019, true, {510, 1009}},
+          Case{500, 1021, true, {510, 961}}, Case{1919, 1079, true, {1839, 1010}}}) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
         VirtualPlatform platform;
         platform.followerPos = {-1, -1};

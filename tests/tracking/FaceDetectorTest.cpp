@@ -117,6 +117,32 @@ TEST(FaceDetector, OnlyTheFirstOfSeveralFacesIsUsed)
     EXPECT_EQ(engine.tracker.faceRect, featureRegionOf(engine.tracker.faces[0]));
 }
 
+// A pass after one that found a face searches near it first, moved as the points moved since:
+// it keeps to the face it followed, even where a whole-frame search would put another first.
+TEST(FaceDetector, PassKeepsToTheFaceFoundNearTheLastOne)
+{
+    Engine engine;
+    engine.tracker.grayFrame = grey(faceFrame("width 200\nsecond 160 10 0.7\n0 -130 0 1 0 0 1"));
+    engine.tracker.detectFaces();
+    ASSERT_EQ(engine.tracker.faces.size(), 2u);
+    const cv::Rect first = engine.tracker.faces[0], second = engine.tracker.faces[1];
+
+    engine.tracker.faces = {second - cv::Point(12, 6)};
+    engine.tracker.faceShift = {12.4f, 5.6f};
+    engine.tracker.detectFaces();
+    ASSERT_EQ(engine.tracker.faces.size(), 1u);
+    EXPECT_LE(cv::norm(engine.tracker.faces[0].tl() - second.tl()), 4.0);
+    EXPECT_NEAR(engine.tracker.faces[0].width, second.width, second.width / 10);
+    EXPECT_EQ(engine.tracker.faceRect, featureRegionOf(engine.tracker.faces[0]));
+
+    // Where the last face was, nothing now: the whole frame is searched.
+    engine.tracker.faces = {{5, 5, 90, 90}};
+    engine.tracker.faceShift = {0, 0};
+    engine.tracker.detectFaces();
+    ASSERT_EQ(engine.tracker.faces.size(), 2u);
+    EXPECT_EQ(engine.tracker.faces[0], first);
+}
+
 TEST(FaceDetector, EqualisesOnlyAroundTheFace)
 {
     Engine engine;

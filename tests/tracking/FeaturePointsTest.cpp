@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Point update, erase, jump and count rules with scripted trackers; top-up rules on a
-// drawn frame whose corners are known.
+// Point update, erase, jump and count rules with scripted flow results; the flow itself on a
+// shifted picture; top-up rules on a drawn frame whose corners are known.
 
 #include "FaceTracker.h"
 #include "FrameGeometry.h"
@@ -18,31 +18,11 @@
 
 namespace {
 
-// A tracker that reports the boxes a test gives it.
-class ScriptedTracker : public cv::legacy::Tracker {
-public:
-    ScriptedTracker(bool ok, cv::Rect2d box) : ok(ok), next(box) {}
-    void read(const cv::FileNode&) override {}
-    void write(cv::FileStorage&) const override {}
-
-protected:
-    bool initImpl(const cv::Mat&, const cv::Rect2d&) override { return true; }
-    bool updateImpl(const cv::Mat&, cv::Rect2d& box) override
-    {
-        box = next;
-        return ok;
-    }
-
-private:
-    bool ok;
-    cv::Rect2d next;
-};
-
 struct PointEngine {
     VirtualPlatform platform;
     MouseDialog mouseDialog{platform};
     FaceTracker tracker{platform};
-    cv::Mat trackImage = cv::Mat::zeros(120, 120, CV_8UC1);
+    std::vector<char> found;  // the flow's verdict on each point
 
     // Face region (200, 150, 60, 60) inside the tracking region (170, 120, 120, 120).
     PointEngine()
@@ -61,20 +41,20 @@ struct PointEngine {
         tracker.grayFrame = cv::Mat::zeros(480, 640, CV_8UC1);
     }
 
-    // A point last anchored at (prevX, prevY) whose tracker will report its box at (x, y).
+    // A point last anchored at (prevX, prevY) that the flow took to a box at (x, y).
     void addPoint(float prevX, float prevY, double x, double y, bool ok = true, bool fresh = false,
                   bool newborn = false)
     {
         TrackedPoint point;
-        point.tracker = cv::makePtr<ScriptedTracker>(ok, cv::Rect2d(x, y, 30, 40));
-        point.tracker->init(trackImage, cv::Rect2d(prevX, prevY, 30, 40));
+        point.box = cv::Rect2d(x, y, 30, 40);
+        found.push_back(ok ? 1 : 0);
         point.prevX = prevX;
         point.prevY = prevY;
         point.fresh = fresh;
         point.newborn = newborn;
         tracker.points.push_back(point);
     }
-    void update() { tracker.updateTrackers(tracker.colorFrame, trackImage); }
+    void update() { tracker.judgePoints(tracker.colorFrame, found); }
 };
 
 // Frame position of a box x: (int)((int)(15 + x) + 170); the face spans 200..260. Two
@@ -227,12 +207,53 @@ TEST(FeaturePoints, FrameStepDiscardsTooSmallASet)
     for (const int contributing : {13, 14}) {
         SCOPED_TRACE(contributing);
         PointEngine engine;
+        engine.tracker.justInitialised = true;  // a set built on this frame counts whole
         for (int i = 0; i < contributing; ++i)
-            engine.addPoint(30, 30, 31, 30);
+            engine.addPoint(30, 30, 31, 30, true, true, true);
         ASSERT_TRUE(engine.tracker.trackFrame());
         EXPECT_EQ(engine.tracker.needReinit, contributing < 14);
         EXPECT_EQ(engine.tracker.points.size(), contributing < 14 ? 0u : 14u);
     }
+}
+
+// A smooth random picture of the tracking region's size, and the same moved by (dx, dy).
+cv::Mat texture(double dx = 0, double dy = 0)
+{
+    cv::Mat noise(120, 120, CV_8UC1);
+    cv::RNG(7).fill(noise, cv::RNG::UNIFORM, 0, 256);
+    cv::GaussianBlur(noise, noise, {0, 0}, 2.0);
+    cv::normalize(noise, noise, 0, 255, cv::NORM_MINMAX);
+    const cv::Mat shift = (cv::Mat_<double>(2, 3) << 1, 0, dx, 0, 1, dy);
+    cv::Mat moved;
+    cv::warpAffine(noise, moved, shift, noise.size(), cv::INTER_CUBIC, cv::BORDER_REFLECT);
+    return moved;
+}
+
+// The flow moves each point's box with the picture, to fractions of a pixel; a point taken on
+// this frame stays; nothing is followed without a last picture of the same region.
+TEST(FeaturePoints, FlowMovesEachBoxWithThePicture)
+{
+    PointEngine engine;
+    FaceTracker& tracker = engine.tracker;
+    engine.addPoint(0, 0, 30, 30);
+    engine.addPoint(0, 0, 50, 45);
+    engine.addPoint(0, 0, 40, 35, true, true, true);
+    // The region is a view of grayFrame, which the next frame overwrites.
+    cv::Mat region = tracker.grayFrame(nearestRect(tracker.trackBox));
+    texture().copyTo(region);
+    EXPECT_EQ(tracker.followPoints(region), (std::vector<char>{0, 0, 1})) << "no last picture";
+    EXPECT_EQ(tracker.points[0].box.x, 30);
+
+    texture(2.25, -1.5).copyTo(region);
+    EXPECT_EQ(tracker.followPoints(region), (std::vector<char>{1, 1, 1}));
+    EXPECT_NEAR(tracker.points[0].box.x, 32.25, 0.1);
+    EXPECT_NEAR(tracker.points[0].box.y, 28.5, 0.1);
+    EXPECT_NEAR(tracker.points[1].box.x, 52.25, 0.1);
+    EXPECT_NEAR(tracker.points[1].box.y, 43.5, 0.1);
+    EXPECT_EQ(tracker.points[2].box, cv::Rect2d(40, 35, 30, 40));
+
+    const cv::Mat otherRegion = tracker.grayFrame(cv::Rect(170, 120, 100, 100));
+    EXPECT_EQ(tracker.followPoints(otherRegion), (std::vector<char>{0, 0, 1})) << "another region";
 }
 
 TEST(FeaturePoints, MarksOfContributingPoints)
@@ -370,7 +391,7 @@ TEST(FeaturePoints, TopUpPointContributesFromItsSecondUpdate)
     engine.existingAt(390, 300);
     engine.tracker.topUpPoints();
     ASSERT_EQ(engine.tracker.points.size(), 2u);
-    engine.tracker.points.erase(engine.tracker.points.begin());  // keep the real tracker alone
+    engine.tracker.points.erase(engine.tracker.points.begin());  // keep the new point alone
 
     const cv::Mat trackImage = engine.tracker.grayFrame(nearestRect(engine.tracker.trackBox));
     engine.tracker.updateTrackers(engine.tracker.colorFrame, trackImage);

@@ -66,7 +66,8 @@ TEST(FrameStep, EndsWhenTheEngineIsNoLongerAlive)
     EXPECT_TRUE(engine.platform.messages.empty());
 }
 
-TEST(FrameStep, EmptyFrameEndsTheLoopAfterOneMessage)
+// The main window tells the user and tries the camera again: no box that needs a hand.
+TEST(FrameStep, EmptyFrameEndsTheLoopWithoutAMessage)
 {
     Engine engine;
     FrameFolder frames(std::vector<cv::Mat>{blankFrame()});
@@ -76,7 +77,8 @@ TEST(FrameStep, EmptyFrameEndsTheLoopAfterOneMessage)
     const int shown = engine.platform.previewFrames;
 
     EXPECT_FALSE(engine.tracker.processFrame());
-    EXPECT_EQ(engine.platform.messages, std::vector<std::string>{"No captured frame"});
+    EXPECT_TRUE(engine.tracker.colorFrame.empty());
+    EXPECT_TRUE(engine.platform.messages.empty());
     EXPECT_EQ(engine.platform.previewFrames, shown);
 }
 

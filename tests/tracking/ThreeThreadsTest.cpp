@@ -42,7 +42,8 @@ TEST(ThreeThreads, PointerFollowsTheHeadUnlessTheLeftButtonIsHeld)
     detector.join();
     mover.join();
 
-    EXPECT_EQ(engine.platform.messages, std::vector<std::string>{"No captured frame"}) << "the sequence ended";
+    EXPECT_TRUE(engine.tracker.colorFrame.empty()) << "the sequence ended";
+    EXPECT_TRUE(engine.platform.messages.empty());
     EXPECT_TRUE(heldStill) << "no move while the left button was held";
     EXPECT_TRUE(engine.tracker.faceFound);
     EXPECT_GT(engine.platform.pointerPosition().x, start.x + 100) << "the head moved it once released";
