@@ -51,8 +51,9 @@ struct VirtualUser::Motion {
         Point pointerAtStart;
     };
     Turn turn;
-    bool judged = true;  // the last turn's result has been seen
-    cv::Vec2d gain;      // believed pointer pixels per degree, per axis
+    bool judged = true;       // the last turn's result has been seen
+    bool unanswered = false;  // the pointer did not follow the last turn
+    cv::Vec2d gain;           // believed pointer pixels per degree, per axis
     std::deque<std::pair<double, Point>> seen;
     double smileStart = -1;
     std::optional<Rect> aimedAt;  // the target the user has noticed
@@ -192,6 +193,7 @@ void VirtualUser::run(Clock::time_point start)
             if (!followed && seenTime < turnEnd + longestWaitSeconds)
                 return;
             m.judged = true;
+            m.unanswered = !followed;
             const cv::Vec2d turned = m.turn.to - m.turn.from;
             const bool atEdge = seen.x <= 0 || seen.y <= 0 || seen.x >= screen.width - 1 || seen.y >= screen.height - 1;
             const double moved[2] = {double(seen.x - m.turn.pointerAtStart.x),
@@ -218,7 +220,11 @@ void VirtualUser::run(Clock::time_point start)
         }
         if (t < m.noticedAt + model.reactionSeconds)
             return;
-        cv::Vec2d aim = m.turn.to;
+        // When the pointer did not follow the last turn (tracking is not on yet, or is paused),
+        // the user looks back at the screen's middle and tries again from there, rather than
+        // turning on to the end of its neck's range.
+        const bool lookBack = m.unanswered && cv::norm(m.turn.to) > smallestTurnToLearnFrom;
+        cv::Vec2d aim = lookBack ? cv::Vec2d(0, 0) : m.turn.to;
         {
             if (!target) {
                 atTarget = false;
@@ -232,7 +238,7 @@ void VirtualUser::run(Clock::time_point start)
                 return;  // holds still: a dwell, or waiting to smile
             const cv::Vec2d error(centre.x - seen.x, centre.y - seen.y);
             std::normal_distribution<double> scatter(0.0, model.endpointSpread);
-            for (int axis = 0; axis < 2; ++axis) {
+            for (int axis = 0; axis < 2 && !lookBack; ++axis) {
                 const double wanted = error[axis] / m.gain[axis] * model.aimFraction;
                 aim[axis] += wanted * (1 + scatter(m.random));
             }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -71,17 +72,14 @@ protected:
         return count;
     }
 
-    // A box of Tevrona's: the topmost of its windows other than the main window (known by its
-    // id, or before that by its width, the toolbar's 423), the follower and the options window;
-    // a box is kept above the window it belongs to.
+    // A box of Tevrona's: the topmost of its dialogs other than the options window (the main
+    // window is a normal window, the follower a utility one, and all share one title).
     std::optional<ScreenWindow> messageBox()
     {
         std::optional<ScreenWindow> box;
-        for (const ScreenWindow& w : desktop.windows()) {
-            const bool main = mainWindow.id != 0 ? w.id == mainWindow.id : w.rect.width == 423;
-            if (w.wmClass == "tevrona" && w.type != "UTILITY" && w.title != "Options" && !main)
+        for (const ScreenWindow& w : desktop.windows())
+            if (w.wmClass == "tevrona" && w.type == "DIALOG" && w.title != "Options")
                 box = w;
-        }
         return box;
     }
     // The main window, once the window manager has placed it.
@@ -195,21 +193,24 @@ TEST_F(HeadAlone, FirstStartToExitByHeadAlone)
         pad, [&] { return pressedIn(targets, "pad"); }, 60s))
         << "no dwell click on the target";
 
-    // The guide opened, and closed from its frame.
-    const size_t windowsBefore = desktop.windows().size();
+    // The guide opened (a window of Tevrona's, or of a browser, that was not there before),
+    // and closed from its frame.
+    std::set<Window> before;
+    for (const ScreenWindow& w : desktop.windows())
+        before.insert(w.id);
     std::optional<ScreenWindow> guide;
     const auto guideShown = [&] {
         for (const ScreenWindow& w : desktop.windows())
-            if (w.type == "NORMAL" && w.title != "Tevrona" && w.wmClass != "e2e_target_client")
+            if (!before.contains(w.id) && w.type != "UTILITY" && w.rect.width > 200)
                 guide = w;
-        return guide.has_value() && desktop.windows().size() > windowsBefore;
+        return guide.has_value();
     };
     ASSERT_TRUE(dwellAt(toolbarButton("Cr"), guideShown, 60s)) << "the guide did not open (head-ui mend)";
-    guide = desktop.waitUntilPlaced(guide->title, 15s);
+    guide = desktop.waitUntilPlaced(guide->title, 15s, guide->type);
     ASSERT_TRUE(guide);
     screenshot("head-alone-guide.png");
     ASSERT_TRUE(dwellAt(
-        frameCloseButton(*guide), [&] { return !desktop.window(guide->title); }, 60s))
+        frameCloseButton(*guide), [&] { return !desktop.window(guide->title, guide->type); }, 60s))
         << "the guide did not close by head";
 
     // Exit.
