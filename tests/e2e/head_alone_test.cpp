@@ -14,7 +14,7 @@
 
 namespace {
 
-// A box's OK (or only) button, in its lower right corner.
+// A box's OK (or only) button, in its second right corner.
 Rect lowerRightButton(const ScreenWindow& w)
 {
     return {w.rect.x + w.rect.width - 80, w.rect.y + w.rect.height - 34, 60, 24};
@@ -36,11 +36,12 @@ Rect frameCloseButton(const ScreenWindow& w)
     return {w.frame.x + w.frame.width - titleHeight - 2, w.frame.y + 2, titleHeight - 4, titleHeight - 4};
 }
 
-// A target of another program's, of this size, centred at a share of the way down the area.
-Rect padIn(Rect area, double down = 0.5)
+// A target of another program's, of this size, at shares of the way across and down the area.
+Rect padIn(Rect area, double across = 0.5, double down = 0.5)
 {
     constexpr int width = 160, height = 120;
-    return {area.x + (area.width - width) / 2, area.y + static_cast<int>((area.height - height) * down), width, height};
+    return {area.x + static_cast<int>((area.width - width) * across),
+            area.y + static_cast<int>((area.height - height) * down), width, height};
 }
 
 const std::string configReadError = "Failed to open config.xml file for reading!";
@@ -259,10 +260,10 @@ TEST_F(HeadAlone, CameraUnpluggedAndPluggedBackRecoversWithoutAHand)
     launchOnVirtualUser();
     waitForMainWindow();
     ASSERT_TRUE(waitForTracking(30s));
-    const Rect upper = padIn(besideMainWindow(), 0.2), lower = padIn(besideMainWindow(), 0.8);
-    TargetClient targets(xvfb.display(), {{"upper", upper}, {"lower", lower}});
+    const Rect first = padIn(besideMainWindow(), 0.1), second = padIn(besideMainWindow(), 0.9);
+    TargetClient targets(xvfb.display(), {{"first", first}, {"second", second}});
     ASSERT_TRUE(dwellAt(
-        upper, [&] { return pressedIn(targets, "upper"); }, 60s))
+        first, [&] { return pressedIn(targets, "first"); }, 60s))
         << "no dwell click before";
 
     user.rest();
@@ -280,7 +281,7 @@ TEST_F(HeadAlone, CameraUnpluggedAndPluggedBackRecoversWithoutAHand)
     EXPECT_TRUE(eventually([&] { return framesTaken() > taken + 30; }, 30s)) << "Tevrona did not take frames again";
 
     ASSERT_TRUE(dwellAt(
-        lower, [&] { return pressedIn(targets, "lower"); }, 60s))
+        second, [&] { return pressedIn(targets, "second"); }, 60s))
         << "no dwell click after the camera came back (head-ui mend)";
     EXPECT_FALSE(messageBox()) << "a box waits for a hand";
     EXPECT_TRUE(tevrona.process().running());
