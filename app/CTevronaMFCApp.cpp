@@ -21,7 +21,22 @@ namespace {
 constexpr const char* pointerLostText =
     "The desktop has taken back Tevrona's permission to move the pointer: head tracking has stopped. Start "
     "Tevrona again to be asked again.";
+
+// Said on the terminal as well: a box may never show if the display is the trouble.
+void tell(DesktopPlatform& platform, const std::string& text)
+{
+    std::fprintf(stderr, "tevrona: %s\n", text.c_str());
+    platform.messageBox(text);
 }
+
+// Start-up ends here: the user reads why before the program goes.
+int refuseToStart(DesktopPlatform& platform, const std::string& text)
+{
+    tell(platform, text);
+    platform.waitForMessageBoxes();
+    return 1;
+}
+}  // namespace
 
 int CTevronaMFCApp::run(int argc, char** argv, const CommandLine& line)
 {
@@ -35,32 +50,18 @@ int CTevronaMFCApp::run(int argc, char** argv, const CommandLine& line)
     const auto [pointerChoice, pointerNotice] =
         choosePointerBackend(currentPointerSession(), line.pointerBackend, savedPointer);
     DesktopPlatform platform(pointerChoice.backend.value_or(PointerBackend::X11));
-    if (!pointerChoice.backend) {
-        std::fprintf(stderr, "tevrona: %s\n", pointerChoice.problem.c_str());
-        platform.messageBox(pointerChoice.problem);
-        platform.waitForMessageBoxes();
-        return 1;
-    }
+    if (!pointerChoice.backend)
+        return refuseToStart(platform, pointerChoice.problem);
 
     const InstanceLock instanceLock(platform.fileLocations().configFolder);
-    if (!instanceLock.acquired()) {
-        std::fprintf(stderr, "tevrona: Tevrona is already running.\n");
-        platform.messageBox("Tevrona is already running.");
-        platform.waitForMessageBoxes();
-        return 1;
-    }
+    if (!instanceLock.acquired())
+        return refuseToStart(platform, "Tevrona is already running.");
     // The desktop's consent, where it asks for one: without it there is nothing to track for,
     // and the settings stay as they are.
-    if (const std::optional<std::string> problem = platform.connectPointer()) {
-        std::fprintf(stderr, "tevrona: %s\n", problem->c_str());
-        platform.messageBox(*problem);
-        platform.waitForMessageBoxes();
-        return 1;
-    }
-    if (!pointerNotice.empty()) {
-        std::fprintf(stderr, "tevrona: %s\n", pointerNotice.c_str());
-        platform.messageBox(pointerNotice);
-    }
+    if (const std::optional<std::string> problem = platform.connectPointer())
+        return refuseToStart(platform, *problem);
+    if (!pointerNotice.empty())
+        tell(platform, pointerNotice);
 
     auto mainWindow = std::make_unique<CTevronaMFCDlg>(platform);
     auto mouseDialog = std::make_unique<MouseDialog>(platform);

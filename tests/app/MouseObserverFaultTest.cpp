@@ -57,7 +57,7 @@ TEST_F(NoMouseObserver, WhereNoDesktopShowsTheMouseStartSaysNothing)
     platform.observerAvailable = true;
     platform.mouseWatchable = false;
     window->OnStartStop();
-    EXPECT_EQ(platform.messages, std::vector<std::string>{"No captured frame"});
+    EXPECT_TRUE(platform.messages.empty()) << platform.messages.front();
     EXPECT_FALSE(platform.observer);
 
     window->OnExit();

@@ -5,6 +5,7 @@
 // behind keeps Tevrona from starting.
 #include "Scenario.h"
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 
@@ -59,8 +60,15 @@ TEST_F(ManagedScenario, MessageBoxDuringTrackingShowsAboveAndTheHandThenTheHeadC
     for (const PointerSample& s : samplePointer(600ms))
         ASSERT_EQ(s.at, ok) << "the pointer was pulled away from the box " << s.seconds << " s after the hand";
 
-    // Then the head holds still on it, and the dwell click presses OK.
-    EXPECT_TRUE(eventually([&] { return !desktop.window("Tevrona", "DIALOG"); }, 15s)) << "dwell did not close the box";
+    // Then the head holds still on it, and the dwell click presses OK. The guide then opens at
+    // its on-screen keyboard section, another window of the same title and type.
+    const auto shown = [&](Window id) {
+        const auto all = desktop.windows();
+        return std::any_of(all.begin(), all.end(), [&](const ScreenWindow& w) { return w.id == id; });
+    };
+    EXPECT_TRUE(eventually([&] { return !shown(box->id); }, 15s)) << "dwell did not close the box";
+    EXPECT_TRUE(eventually([&] { return desktop.window("Tevrona", "DIALOG").has_value(); }, 10s))
+        << "no guide after the box";
     EXPECT_EQ(tevrona.messages().size(), 1u);
     EXPECT_TRUE(tevrona.process().running());
 }

@@ -80,7 +80,11 @@ TEST_P(FaceTable, HaarFindsTheFaceWhereItIsThroughASweep)
         if (faces.empty())
             continue;
         ++found;
-        const cv::Point2d centre = (faces[0].tl() + faces[0].br()) * 0.5;
+        // OpenCV's cascades ignore FIND_BIGGEST_OBJECT and list their groups in an order that
+        // depends on its threads: take the biggest here.
+        const cv::Rect face = *std::max_element(
+            faces.begin(), faces.end(), [](const cv::Rect& a, const cv::Rect& b) { return a.area() < b.area(); });
+        const cv::Point2d centre = (face.tl() + face.br()) * 0.5;
         if (!offset)
             offset = centre - f.truth.pose.shift;
         worst = std::max(worst, cv::norm(centre - f.truth.pose.shift - *offset) / f.truth.faceWidth);

@@ -107,35 +107,37 @@ const std::string sync = event(EV_SYN, SYN_REPORT, 0);
 
 INSTANTIATE_TEST_SUITE_P(
     Actions, UinputEvents,
-    ::testing::Values(InputCase{"Move",
-                                [](UinputPointer& p) { p.moveTo(100, 200); },
-                                {event(EV_ABS, ABS_X, 100), event(EV_ABS, ABS_Y, 200), sync},
-                                {100, 200}},
-                      // Off the desktop: to its edge, where a mouse would stop.
-                      InputCase{"MoveBeyondTheEdges",
-                                [](UinputPointer& p) { p.moveTo(5000, -3); },
-                                {event(EV_ABS, ABS_X, 1279), event(EV_ABS, ABS_Y, 0), sync},
-                                {5000, -3}},
-                      InputCase{"MoveAndPress",
-                                [](UinputPointer& p) {
-                                    p.inject({ScreenPoint{5, 6}, MouseButtonEvent::LeftPress});
-                                },
-                                {event(EV_ABS, ABS_X, 5), event(EV_ABS, ABS_Y, 6), event(EV_KEY, BTN_LEFT, 1), sync},
-                                {5, 6}},
-                      // A button without a move acts where the pointer is.
-                      InputCase{"LeftRelease",
-                                [](UinputPointer& p) {
-                                    p.inject({{}, MouseButtonEvent::LeftRelease});
-                                },
-                                {event(EV_KEY, BTN_LEFT, 0), sync},
-                                {640, 400}},
-                      InputCase{"RightClick",
-                                [](UinputPointer& p) {
-                                    p.inject({{}, MouseButtonEvent::RightPress});
-                                    p.inject({{}, MouseButtonEvent::RightRelease});
-                                },
-                                {event(EV_KEY, BTN_RIGHT, 1), sync, event(EV_KEY, BTN_RIGHT, 0), sync},
-                                {640, 400}}),
+    ::testing::Values(
+        InputCase{"Move",
+                  [](UinputPointer& p) { p.moveTo(100, 200); },
+                  {event(EV_ABS, ABS_X, 100), event(EV_ABS, ABS_Y, 200), sync},
+                  {100, 200}},
+        // Off the desktop: to its edge, where a mouse would stop.
+        InputCase{"MoveBeyondTheEdges",
+                  [](UinputPointer& p) { p.moveTo(5000, -3); },
+                  {event(EV_ABS, ABS_X, 1279), event(EV_ABS, ABS_Y, 0), sync},
+                  {5000, -3}},
+        InputCase{"MoveAndPress",
+                  [](UinputPointer& p) {
+                      p.inject({ScreenPoint{5, 6}, MouseButtonEvent::LeftPress});
+                  },
+                  {event(EV_ABS, ABS_X, 5), event(EV_ABS, ABS_Y, 6), event(EV_KEY, BTN_LEFT, 1), sync},
+                  {5, 6}},
+        // A button without a move acts where the pointer is, and says where that is.
+        InputCase{"LeftRelease",
+                  [](UinputPointer& p) {
+                      p.inject({{}, MouseButtonEvent::LeftRelease});
+                  },
+                  {event(EV_ABS, ABS_X, 640), event(EV_ABS, ABS_Y, 400), event(EV_KEY, BTN_LEFT, 0), sync},
+                  {640, 400}},
+        InputCase{"RightClick",
+                  [](UinputPointer& p) {
+                      p.inject({{}, MouseButtonEvent::RightPress});
+                      p.inject({{}, MouseButtonEvent::RightRelease});
+                  },
+                  {event(EV_ABS, ABS_X, 640), event(EV_ABS, ABS_Y, 400), event(EV_KEY, BTN_RIGHT, 1), sync,
+                   event(EV_ABS, ABS_X, 640), event(EV_ABS, ABS_Y, 400), event(EV_KEY, BTN_RIGHT, 0), sync},
+                  {640, 400}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 struct FaultCase {
