@@ -21,9 +21,11 @@ const cv::Size frameSize(640, 480);
 // A user at a desk, as the other end-to-end videos show one.
 constexpr double faceWidthPixels = 250;
 constexpr double smallestTurnToLearnFrom = 0.75;  // degrees
-// The pointer counts as stopped when it has not moved for this long; a turn's result is
-// judged at the latest this long after the turn.
+// The pointer counts as stopped when it has not moved for this long, or for half as long again
+// as the longest pause it has been seen to make while following a turn; a turn's result is
+// judged at the latest this long after the turn, or after the pointer last moved.
 constexpr double settleSeconds = 0.4;
+constexpr double pauseMargin = 1.5;
 constexpr double longestWaitSeconds = 2.0;
 constexpr double stillPixels = 2.0;
 // The believed gain stays within what a head pointer can have, pixels per degree; a turn that
@@ -53,7 +55,12 @@ struct VirtualUser::Motion {
     Turn turn;
     bool judged = true;       // the last turn's result has been seen
     bool unanswered = false;  // the pointer did not follow the last turn
-    cv::Vec2d gain;           // believed pointer pixels per degree, per axis
+    // Where and when the pointer was last seen to move, and the longest it has stood still
+    // between two moves while following a turn: a pointer that stutters is watched longer.
+    Point lastMove;
+    double lastMoveTime = -1;
+    double longestPause = 0;
+    cv::Vec2d gain;  // believed pointer pixels per degree, per axis
     std::deque<std::pair<double, Point>> seen;
     double smileStart = -1;
     std::optional<Rect> aimedAt;  // the target the user has noticed
@@ -67,6 +74,17 @@ struct VirtualUser::Motion {
         return turn.from + (turn.to - turn.from) * progress;
     }
     bool turning(double t) const { return t < turn.start + turn.duration; }
+    double settle() const { return std::max(settleSeconds, pauseMargin * longestPause); }
+    // Notes a move of the pointer, and the pause before it if both ends followed this turn.
+    void watch(double t, Point at)
+    {
+        if (std::hypot(at.x - lastMove.x, at.y - lastMove.y) <= stillPixels)
+            return;
+        if (!judged && lastMoveTime >= turn.start)
+            longestPause = std::max(longestPause, t - lastMoveTime);
+        lastMove = at;
+        lastMoveTime = t;
+    }
     // The pointer, as seen up to time t, has not moved for this long.
     bool pointerStill(double t, double seconds) const
     {
@@ -156,6 +174,13 @@ bool VirtualUser::smiling() const
     return smileWanted;
 }
 
+void VirtualUser::turnHead(double yaw, double pitch, double seconds)
+{
+    std::lock_guard guard(lock);
+    target.reset();
+    wantedTurn = HeadTurn{yaw, pitch, seconds};
+}
+
 int VirtualUser::turnCount() const
 {
     std::lock_guard guard(lock);
@@ -189,19 +214,27 @@ void VirtualUser::run(Clock::time_point start)
         if (!m.judged) {
             const Point from = m.turn.pointerAtStart;
             const bool followed =
-                std::hypot(seen.x - from.x, seen.y - from.y) > stillPixels && m.pointerStill(seenTime, settleSeconds);
-            if (!followed && seenTime < turnEnd + longestWaitSeconds)
+                std::hypot(seen.x - from.x, seen.y - from.y) > stillPixels && m.pointerStill(seenTime, m.settle());
+            if (!followed && seenTime < turnEnd + longestWaitSeconds + m.settle())
                 return;
             m.judged = true;
             m.unanswered = !followed;
+            if (trace)
+                std::fprintf(stderr,
+                             "[user %.2f] judged %s %.2f s after the turn: moved %d,%d, now at %d,%d; waits %.2f s\n",
+                             t, followed ? "followed" : "unanswered", seenTime - turnEnd, seen.x - from.x,
+                             seen.y - from.y, m.pointerAt(t).x, m.pointerAt(t).y, m.settle());
             const cv::Vec2d turned = m.turn.to - m.turn.from;
             const bool atEdge = seen.x <= 0 || seen.y <= 0 || seen.x >= screen.width - 1 || seen.y >= screen.height - 1;
             const double moved[2] = {double(seen.x - m.turn.pointerAtStart.x),
                                      double(seen.y - m.turn.pointerAtStart.y)};
             for (int axis = 0; axis < 2; ++axis) {
                 const double observed = moved[axis] / turned[axis];
-                if (std::abs(turned[axis]) < smallestTurnToLearnFrom || atEdge || observed < smallestGain)
-                    continue;  // too small to tell, cut short by the screen's edge, or tracking is off
+                if (std::abs(turned[axis]) < smallestTurnToLearnFrom || observed < smallestGain)
+                    continue;  // too small to tell, or tracking is off
+                // Cut short by the screen's edge, the turn shows only that the gain is at least this.
+                if (atEdge && observed <= m.gain[axis])
+                    continue;
                 m.gain[axis] = std::min(largestGain, (1 - learningRate) * m.gain[axis] + learningRate * observed);
             }
         }
@@ -213,6 +246,14 @@ void VirtualUser::run(Clock::time_point start)
                 return;  // the head holds while smiling
             m.smileStart = -1;
             smileWanted = false;
+        }
+        if (wantedTurn) {
+            // A turn asked for by name, not aimed: the pointer's answer teaches nothing.
+            m.turn = {t, wantedTurn->seconds, m.turn.to, {wantedTurn->yaw, wantedTurn->pitch}, m.pointerAt(t)};
+            wantedTurn.reset();
+            m.judged = true;
+            ++turns;
+            return;
         }
         if (target != m.aimedAt) {
             m.aimedAt = target;  // a new target is seen, and a reaction time later acted on
@@ -243,28 +284,41 @@ void VirtualUser::run(Clock::time_point start)
                 aim[axis] += wanted * (1 + scatter(m.random));
             }
         }
-        // A head turns no farther than its comfortable range.
+        // A head turns no farther than its comfortable range. Already at the end of it, with the
+        // pointer short of the target, the user looks back to the middle slowly, so slowly that
+        // the pointer stays nearly where it is, and then turns on again from there.
         const double limits[2] = {model.yawLimitDegrees, model.pitchLimitDegrees};
-        for (int axis = 0; axis < 2; ++axis)
+        bool recentring = false;
+        for (int axis = 0; axis < 2; ++axis) {
+            const bool atLimit = std::abs(m.turn.to[axis]) >= limits[axis] - smallestTurnToLearnFrom;
+            const bool beyond = std::abs(aim[axis]) > limits[axis] && aim[axis] * m.turn.to[axis] > 0;
+            recentring = recentring || (atLimit && beyond);
             aim[axis] = std::clamp(aim[axis], -limits[axis], limits[axis]);
+        }
+        if (recentring)
+            aim = {std::abs(m.turn.to[0]) >= limits[0] - smallestTurnToLearnFrom ? 0 : m.turn.to[0],
+                   std::abs(m.turn.to[1]) >= limits[1] - smallestTurnToLearnFrom ? 0 : m.turn.to[1]};
         const double amplitude = cv::norm(aim - m.turn.to);
         if (amplitude < 1e-3)
             return;
-        const double duration = model.turnBaseSeconds + model.turnSecondsPerDegree * amplitude;
+        const double duration = recentring ? amplitude / model.recentreDegreesPerSecond
+                                           : model.turnBaseSeconds + model.turnSecondsPerDegree * amplitude;
         m.turn = {t, duration, m.turn.to, aim, m.pointerAt(t)};
-        m.judged = false;
+        m.judged = recentring;  // a look back is not meant to move the pointer: it teaches no gain
         ++turns;
         if (trace)
-            std::fprintf(stderr, "[user %.2f] seen %d,%d target %d,%d turn %.1f,%.1f -> %.1f,%.1f gain %.1f,%.1f\n", t,
+            std::fprintf(stderr, "[user %.2f] seen %d,%d target %d,%d %s %.1f,%.1f -> %.1f,%.1f gain %.1f,%.1f\n", t,
                          seen.x, seen.y, target ? target->centre().x : -1, target ? target->centre().y : -1,
-                         m.turn.from[0], m.turn.from[1], aim[0], aim[1], m.gain[0], m.gain[1]);
+                         recentring ? "looks back slowly" : "turn", m.turn.from[0], m.turn.from[1], aim[0], aim[1],
+                         m.gain[0], m.gain[1]);
     };
 
     const double period = 1.0 / framesPerSecond;
     for (long index = 0; !stopping;) {
         const double t = secondsSince(start);
         m.seen.emplace_back(t, eyes.pointer());
-        while (m.seen.size() > 2 && m.seen[1].first < t - 2 * model.reactionSeconds - 1)
+        m.watch(t, m.seen.back().second);
+        while (m.seen.size() > 2 && m.seen[1].first < t - model.reactionSeconds - m.settle() - 1)
             m.seen.pop_front();
         decide(t);
 

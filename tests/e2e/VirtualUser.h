@@ -36,10 +36,19 @@ struct HumanModel {
     // sines in that band, each of this amplitude in degrees of head turn.
     double tremorHz[2] = {8.7, 11.3};
     double tremorDegrees = 0.04;
-    // Comfortable range of head turns, well inside the neck's active range of about 70 degrees
-    // of rotation and 50-60 of flexion and extension each (Youdas et al. 1992).
-    double yawLimitDegrees = 40;
-    double pitchLimitDegrees = 30;
+    // Range of head turns held while working: well inside the neck's active range of about 70
+    // degrees of rotation and 50-60 of flexion and extension each (Youdas et al. 1992), and
+    // within the 25 degrees from upright that ergonomic guidance accepts for postures held at
+    // work (ISO 11226:2000); round values.
+    double yawLimitDegrees = 25;
+    double pitchLimitDegrees = 20;
+    // At the end of that range, with the pointer still short of its target, the user looks
+    // back to the middle this slowly and turns out again: Tevrona's pointer follows a slow turn
+    // less far than a quick one (bench/e2e/head_turn_response: 22 px per degree across and 18
+    // down at 2 degrees/s, 33 and 29 at 16 degrees/s), and the screen's edge holds it, so the
+    // head gains room. A modelling choice (how a mouse is lifted and set down), not a measured
+    // habit of head-pointer users.
+    double recentreDegreesPerSecond = 2;
     // A smile: rises, is held, relaxes (a posed smile's onset and offset take a few hundred
     // ms, Schmidt et al. 2006).
     double smileRiseSeconds = 0.3;
@@ -76,7 +85,9 @@ public:
     // One smile (rise, hold, relax) from now, the head held still.
     void smile();
     bool smiling() const;
-    // Head turns started so far (first turns and corrections).
+    // Stops aiming and turns the head to this pose (degrees) in a minimum-jerk turn this long.
+    void turnHead(double yaw, double pitch, double seconds);
+    // Head turns started so far (first turns, corrections and turns asked for).
     int turnCount() const;
 
 private:
@@ -92,6 +103,10 @@ private:
     std::optional<Rect> target;
     bool atTarget = false;
     bool smileWanted = false;
+    struct HeadTurn {
+        double yaw, pitch, seconds;
+    };
+    std::optional<HeadTurn> wantedTurn;
     int turns = 0;
     std::atomic<bool> stopping{false};
     std::unique_ptr<Motion> motion;
