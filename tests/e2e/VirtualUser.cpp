@@ -22,8 +22,8 @@ const cv::Size frameSize(640, 480);
 constexpr double faceWidthPixels = 250;
 constexpr double smallestTurnToLearnFrom = 0.75;  // degrees
 // The pointer counts as stopped when it has not moved for this long, or for half as long again
-// as the longest pause it has been seen to make while following a turn; a turn's result is
-// judged at the latest this long after the turn, or after the pointer last moved.
+// as the longest pause it has been seen to make while following a turn (but never so long that
+// waiting would click by dwelling); a turn's result is judged at the latest this long after it.
 constexpr double settleSeconds = 0.4;
 constexpr double pauseMargin = 1.5;
 constexpr double longestWaitSeconds = 2.0;
@@ -60,6 +60,7 @@ struct VirtualUser::Motion {
     Point lastMove;
     double lastMoveTime = -1;
     double longestPause = 0;
+    double longestSettle = 0;
     cv::Vec2d gain;  // believed pointer pixels per degree, per axis
     std::deque<std::pair<double, Point>> seen;
     double smileStart = -1;
@@ -74,7 +75,7 @@ struct VirtualUser::Motion {
         return turn.from + (turn.to - turn.from) * progress;
     }
     bool turning(double t) const { return t < turn.start + turn.duration; }
-    double settle() const { return std::max(settleSeconds, pauseMargin * longestPause); }
+    double settle() const { return std::min(std::max(settleSeconds, pauseMargin * longestPause), longestSettle); }
     // Notes a move of the pointer, and the pause before it if both ends followed this turn.
     void watch(double t, Point at)
     {
@@ -116,6 +117,7 @@ VirtualUser::VirtualUser(const std::string& display, const std::filesystem::path
     still.faceWidth = faceWidthPixels;
     file.publish(facesim::Simulator(face, still, frameSize, framesPerSecond).frame(0).image);
     motion->gain = {model.guessedPixelsPerDegree[0], model.guessedPixelsPerDegree[1]};
+    motion->longestSettle = model.dwellClickSeconds - 2 * model.reactionSeconds;
     motion->random.seed(seed);
     std::uniform_real_distribution<double> phase(0, 2 * std::numbers::pi);
     for (double& p : motion->tremorPhase)

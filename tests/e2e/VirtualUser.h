@@ -49,6 +49,10 @@ struct HumanModel {
     // head gains room. A modelling choice (how a mouse is lifted and set down), not a measured
     // habit of head-pointer users.
     double recentreDegreesPerSecond = 2;
+    // How long the head must hold still for a dwell click (the tests' shortest: 1.0 s before the
+    // dwell starts, 0.8 s of it). A user who clicks by dwelling never waits this long on a wrong
+    // spot for the pointer to settle: it moves on with a reaction time to spare.
+    double dwellClickSeconds = 1.8;
     // A smile: rises, is held, relaxes (a posed smile's onset and offset take a few hundred
     // ms, Schmidt et al. 2006).
     double smileRiseSeconds = 0.3;

@@ -131,6 +131,15 @@ protected:
         user.pointAt(target);
         return eventually(done, timeout);
     }
+    // The buttons a target client saw, for a failure's message.
+    static std::string buttonsSeen(const TargetClient& targets)
+    {
+        std::string seen;
+        for (const TargetEvent& e : targets.buttons())
+            seen += " " + e.kind + " " + std::to_string(e.button) + " in '" + e.target + "' at "
+                    + std::to_string(e.at.x) + "," + std::to_string(e.at.y) + ";";
+        return seen.empty() ? " none" : seen;
+    }
     bool pressedIn(const TargetClient& targets, const std::string& name)
     {
         for (const TargetEvent& e : targets.buttons())
@@ -155,9 +164,8 @@ protected:
     VirtualUser user{xvfb.display(), tevrona.scratch()};
 };
 
-// The journey of the issue. Needs, besides main: the first start greets with a welcome box
-// instead of the read error, and closes by head (branch head-ui); the guide opens in a window
-// when no browser is there (head-ui). The steps between run on main now.
+// The whole journey: the welcome at a first start, dwell clicking switched on in Options, a
+// click in another program, the guide opened and closed, Exit.
 TEST_F(HeadAlone, FirstStartToExitByHeadAlone)
 {
     launchOnVirtualUser();
@@ -166,7 +174,7 @@ TEST_F(HeadAlone, FirstStartToExitByHeadAlone)
     std::optional<ScreenWindow> welcome;
     ASSERT_TRUE(eventually([&] { return (welcome = messageBox()).has_value(); }, 30s)) << "no welcome box";
     for (const std::string& said : tevrona.messages())
-        EXPECT_NE(said, configReadError) << "a first start greets with the read error (head-ui mend)";
+        EXPECT_NE(said, configReadError) << "a first start greets with the read error";
     welcome = desktop.waitUntilPlaced(welcome->title, 10s, welcome->type);
     ASSERT_TRUE(welcome);
     const auto welcomeGone = [&] {
@@ -192,7 +200,7 @@ TEST_F(HeadAlone, FirstStartToExitByHeadAlone)
     TargetClient targets(xvfb.display(), {{"pad", pad}});
     ASSERT_TRUE(dwellAt(
         pad, [&] { return pressedIn(targets, "pad"); }, 60s))
-        << "no dwell click on the target";
+        << "no dwell click on the target; buttons seen:" << buttonsSeen(targets);
 
     // The guide opened (a window of Tevrona's, or of a browser, that was not there before),
     // and closed from its frame.
@@ -206,7 +214,7 @@ TEST_F(HeadAlone, FirstStartToExitByHeadAlone)
                 guide = w;
         return guide.has_value();
     };
-    ASSERT_TRUE(dwellAt(toolbarButton("Cr"), guideShown, 60s)) << "the guide did not open (head-ui mend)";
+    ASSERT_TRUE(dwellAt(toolbarButton("Cr"), guideShown, 60s)) << "the guide did not open";
     guide = desktop.waitUntilPlaced(guide->title, 15s, guide->type);
     ASSERT_TRUE(guide);
     screenshot("head-alone-guide.png");
@@ -220,9 +228,11 @@ TEST_F(HeadAlone, FirstStartToExitByHeadAlone)
         << "Exit did not end Tevrona";
     EXPECT_EQ(tevrona.process().waitExit(10s), 0);
     EXPECT_EQ(tevrona.configValue("detectDwellFlag"), 1.0) << "the dwell setting was not kept";
+    EXPECT_EQ(tevrona.messages().size(), 1u)
+        << "boxes besides the welcome: " << testing::PrintToString(tevrona.messages());
 }
 
-// The same journey from saved settings (no first start, no guide): what runs on main now.
+// The same journey from saved settings (no first start, no guide).
 TEST_F(HeadAlone, OptionsTargetAndExitBySmileAndDwell)
 {
     tevrona.writeConfig(userSpeeds());
@@ -242,7 +252,7 @@ TEST_F(HeadAlone, OptionsTargetAndExitBySmileAndDwell)
     TargetClient targets(xvfb.display(), {{"pad", pad}});
     ASSERT_TRUE(dwellAt(
         pad, [&] { return pressedIn(targets, "pad"); }, 60s))
-        << "no dwell click on the target";
+        << "no dwell click on the target; buttons seen:" << buttonsSeen(targets);
 
     ASSERT_TRUE(dwellAt(
         toolbarButton("E"), [&] { return !tevrona.process().running(); }, 60s))
@@ -252,8 +262,8 @@ TEST_F(HeadAlone, OptionsTargetAndExitBySmileAndDwell)
     EXPECT_TRUE(tevrona.messages().empty()) << testing::PrintToString(tevrona.messages());
 }
 
-// The camera unplugged in the middle of a run and plugged back: the run goes on with no hand.
-// Needs the head-ui mend (no box on lost frames; Tevrona keeps trying and resumes by itself).
+// The camera unplugged in the middle of a run and plugged back: the run goes on with no hand
+// (no box on lost frames; Tevrona keeps trying and resumes by itself).
 TEST_F(HeadAlone, CameraUnpluggedAndPluggedBackRecoversWithoutAHand)
 {
     writeDwellSettings();
@@ -264,7 +274,7 @@ TEST_F(HeadAlone, CameraUnpluggedAndPluggedBackRecoversWithoutAHand)
     TargetClient targets(xvfb.display(), {{"first", first}, {"second", second}});
     ASSERT_TRUE(dwellAt(
         first, [&] { return pressedIn(targets, "first"); }, 60s))
-        << "no dwell click before";
+        << "no dwell click before; buttons seen:" << buttonsSeen(targets);
 
     user.rest();
     std::ofstream(cameraControl()) << "unplug 0\n";
@@ -282,7 +292,7 @@ TEST_F(HeadAlone, CameraUnpluggedAndPluggedBackRecoversWithoutAHand)
 
     ASSERT_TRUE(dwellAt(
         second, [&] { return pressedIn(targets, "second"); }, 60s))
-        << "no dwell click after the camera came back (head-ui mend)";
+        << "no dwell click after the camera came back; buttons seen:" << buttonsSeen(targets);
     EXPECT_FALSE(messageBox()) << "a box waits for a hand";
     EXPECT_TRUE(tevrona.process().running());
 }
