@@ -47,7 +47,8 @@ struct HumanModel {
     // less far than a quick one (bench/e2e/head_turn_response: 22 px per degree across and 18
     // down at 2 degrees/s, 33 and 29 at 16 degrees/s), and the screen's edge holds it, so the
     // head gains room. A modelling choice (how a mouse is lifted and set down), not a measured
-    // habit of head-pointer users.
+    // habit of head-pointer users; with dwell clicking on, Tevrona takes so slow a turn for a
+    // head held still and clicks during it (docs/virtual-user.md).
     double recentreDegreesPerSecond = 2;
     // How long the head must hold still for a dwell click (the tests' shortest: 1.0 s before the
     // dwell starts, 0.8 s of it). A user who clicks by dwelling never waits this long on a wrong
