@@ -60,7 +60,7 @@ std::optional<ScreenWindow> Scenario::waitForTracking(std::chrono::milliseconds 
     return follower;
 }
 
-void Scenario::clickToolbar(const std::string& caption)
+Rect Scenario::toolbarButton(const std::string& caption)
 {
     // Left edges of the buttons in the window's own units (the window is 423 wide, a button 30 x 27).
     static const std::map<std::string, int> left = {{"T", 1},     {"G", 29},  {"A", 58},   {"D", 87},  {"1x", 116},
@@ -68,9 +68,14 @@ void Scenario::clickToolbar(const std::string& caption)
                                                     {"OSK", 290}, {"H", 319}, {"Cr", 356}, {"E", 393}};
     const ScreenWindow window = desktop.window("Tevrona", "NORMAL").value_or(mainWindow);
     const double unit = window.rect.width / 423.0;
-    const Point centre{window.rect.x + static_cast<int>((left.at(caption) + 15) * unit),
-                       window.rect.y + static_cast<int>(13 * unit)};
-    desktop.physicalMoveTo(centre);
+    return {window.rect.x + static_cast<int>(left.at(caption) * unit), window.rect.y, static_cast<int>(30 * unit),
+            static_cast<int>(27 * unit)};
+}
+
+void Scenario::clickToolbar(const std::string& caption)
+{
+    const Rect button = toolbarButton(caption);
+    desktop.physicalMoveTo(button.centre());
     std::this_thread::sleep_for(100ms);
     desktop.physicalClick(1);
 }

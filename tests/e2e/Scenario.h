@@ -46,6 +46,8 @@ protected:
     std::string liveCamera(const std::string& video);
     // The launch countdown starts tracking by itself; the follower window then shows.
     std::optional<ScreenWindow> waitForTracking(std::chrono::milliseconds timeout = 25s);
+    // Where a button of the main window's toolbar (by its template text) is on screen.
+    Rect toolbarButton(const std::string& caption);
     // Clicks a button of the main window's toolbar (by its template text) with the physical mouse.
     void clickToolbar(const std::string& caption);
     // The largest part of the screen beside the main window, for target windows.

@@ -22,7 +22,7 @@ TEST(Script, ParsesItemsAndInterpolatesBetweenKeyframes)
                                     "0   0   0  1.0  0  0   1\n"
                                     "2  100 -40 1.5 10  1   0   # vanishes after here\n"
                                     "\n"
-                                    "4  100 -40 1.5 10  0.5 1\n");
+                                    "4  100 -40 1.5 10  0.5 1  30 -10  # turned in depth\n");
     EXPECT_EQ(s.faceWidth, 200);
     ASSERT_TRUE(s.second);
     EXPECT_EQ(s.second->shift, cv::Point2d(150, 10));
@@ -38,6 +38,9 @@ TEST(Script, ParsesItemsAndInterpolatesBetweenKeyframes)
     EXPECT_TRUE(mid.visible);
     EXPECT_FALSE(s.at(3.9).visible) << "visibility holds until the next keyframe";
     EXPECT_DOUBLE_EQ(s.at(3).smile, 0.75);
+    EXPECT_DOUBLE_EQ(mid.yawDeg, 0) << "no turn in depth without its fields";
+    EXPECT_DOUBLE_EQ(s.at(3).yawDeg, 15);
+    EXPECT_DOUBLE_EQ(s.at(3).pitchDeg, -5);
     EXPECT_TRUE(s.at(4).visible);
     EXPECT_EQ(s.at(-1).shift, cv::Point2d(0, 0));
     EXPECT_DOUBLE_EQ(s.at(99).smile, 0.5);
@@ -51,7 +54,9 @@ TEST(Script, RejectsMalformedLinesNamingThem)
     } cases[] = {
         {"", "no keyframe"},
         {"0 0 0 1 0 0\n", "line 1"},                   // a field missing
-        {"0 0 0 1 0 0 1 7\n", "line 1"},               // one too many
+        {"0 0 0 1 0 0 1 7\n", "line 1"},               // a yaw without its pitch
+        {"0 0 0 1 0 0 1 7 3 2\n", "line 1"},           // one too many after the turn
+        {"0 0 0 1 0 0 1 x 3\n", "line 1"},             // a turn that is not a number
         {"0 0 0 1 0 0 1\n0 5 0 1 0 0 1\n", "line 2"},  // time not increasing
         {"0 0 0 1 0 1.5 1\n", "line 1"},               // smile beyond 1
         {"0 0 0 0 0 0 1\n", "line 1"},                 // zero scale

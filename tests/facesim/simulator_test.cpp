@@ -100,6 +100,64 @@ TEST(Simulator, SmileChangesTheMouthOnly)
     EXPECT_GT(smile.truth.landmarks[54].x, p[54].x + 2);
 }
 
+// How unlike a small patch of `a` around `pa` is to the patch of `b` around `pb`.
+double patchDifference(const cv::Mat& a, cv::Point2f pa, const cv::Mat& b, cv::Point2f pb)
+{
+    constexpr int half = 4;
+    const cv::Size side(2 * half + 1, 2 * half + 1);
+    const cv::Rect ra(cvRound(pa.x) - half, cvRound(pa.y) - half, side.width, side.height);
+    const cv::Rect rb(cvRound(pb.x) - half, cvRound(pb.y) - half, side.width, side.height);
+    return meanAbsDiff(a(ra), b(rb));
+}
+
+TEST(Simulator, NoTurnInDepthGivesTheFlatFaceBack)
+{
+    facesim::Pose barely;
+    barely.yawDeg = 1e-9;  // takes the turning path, by an amount nothing can show
+    const facesim::Simulator sim(0, poses({{}, barely}), exact());
+    const facesim::Frame flat = sim.frame(0), turned = sim.frame(1);
+    for (int k = 0; k < 68; ++k)
+        EXPECT_LT(cv::norm(turned.truth.landmarks[k] - flat.truth.landmarks[k]), 1e-3) << k;
+    EXPECT_LT(meanAbsDiff(flat.image, turned.image), 0.05);
+}
+
+// A head turned in depth: the nose tip, which stands farthest out, swings the most; the jaw's
+// ends, at the axis' depth, come closer by the cosine; and the picture goes with the truth.
+TEST(Simulator, TurnsInDepthMoveLandmarksAsARotatedHeadDoes)
+{
+    struct Case {
+        double yaw, pitch;
+        cv::Point2f noseMove;  // expected, pixels: depth of the nose tip (11/14 of the jaw) times the sine
+        double jawWidthRatio;
+    };
+    const float swing = static_cast<float>(170 * 11.0 / 14.0 * std::sin(20 * CV_PI / 180));
+    for (const Case& c : {Case{20, 0, {swing, 0}, std::cos(20 * CV_PI / 180)},
+                          Case{-20, 0, {-swing, 0}, std::cos(20 * CV_PI / 180)}, Case{0, 20, {0, swing}, 1.0}}) {
+        SCOPED_TRACE(testing::Message() << "yaw " << c.yaw << " pitch " << c.pitch);
+        facesim::Pose turned;
+        turned.yawDeg = c.yaw;
+        turned.pitchDeg = c.pitch;
+        const facesim::Simulator sim(0, poses({{}, turned}), exact());
+        const facesim::Frame flat = sim.frame(0), moved = sim.frame(1);
+        const auto& p = flat.truth.landmarks;
+        const auto& q = moved.truth.landmarks;
+        const cv::Point2f nose = q[30] - p[30];
+        // Perspective makes the nearer nose move a little more than the plain sine.
+        EXPECT_NEAR(nose.x, c.noseMove.x, 0.25 * swing);
+        EXPECT_NEAR(nose.y, c.noseMove.y, 0.25 * swing);
+        EXPECT_GT(std::abs(cv::norm(nose)), 3 * cv::norm(q[0] - p[0] + q[16] - p[16]) / 2);
+        EXPECT_NEAR(cv::norm(q[16] - q[0]) / cv::norm(p[16] - p[0]), c.jawWidthRatio, 0.02);
+        // Within what perspective does to the photo's own slight tilt.
+        EXPECT_NEAR(eyeLineDegrees(q), eyeLineDegrees(p), 2.5) << "a turn in depth does not roll";
+        // The photo's detail at a landmark is found where the truth says it went, not where it was
+        // (not at the nose tip: turned, its outline shows the cheek behind it).
+        for (int k : {33, 39, 42, 51, 57})
+            EXPECT_LT(2 * patchDifference(flat.image, p[k], moved.image, q[k]),
+                      patchDifference(flat.image, p[k], moved.image, p[k]))
+                << "landmark " << k;
+    }
+}
+
 TEST(Simulator, HiddenOrOutsideFacesAreNotVisible)
 {
     facesim::Pose hidden;

@@ -11,6 +11,14 @@
 
 VideoInfo probeVideo(const std::string& path)
 {
+    if (const std::string live = liveFramePath(path); !live.empty()) {
+        try {
+            const cv::Size size = LiveFrameFile::open(live).size();
+            return {size.width, size.height, 1, 0};
+        } catch (const std::exception&) {
+            return {};
+        }
+    }
     cv::VideoCapture video(path, cv::CAP_FFMPEG);
     VideoInfo info;
     if (!video.isOpened())
@@ -24,10 +32,23 @@ VideoInfo probeVideo(const std::string& path)
     return info;
 }
 
-FrameSource::FrameSource(std::string path, int frameCount) : path(std::move(path)), frameCount(frameCount) {}
+FrameSource::FrameSource(std::string path, int frameCount) : path(std::move(path)), frameCount(frameCount)
+{
+    if (const std::string file = liveFramePath(this->path); !file.empty()) {
+        try {
+            live.emplace(LiveFrameFile::open(file));
+        } catch (const std::exception&) {
+            // As an unreadable video: no picture.
+        }
+    }
+}
 
 const cv::Mat& FrameSource::frame(long k)
 {
+    if (live) {
+        live->read(current);
+        return current;
+    }
     const long wanted = k % frameCount;
     if (wanted < decoded || !video.isOpened()) {
         video.open(path, cv::CAP_FFMPEG);

@@ -13,6 +13,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -22,6 +23,7 @@ constexpr const char* usage =
     "  facesim --face N (--script FILE | --builtin NAME) --out VIDEO.avi|PATTERN%04d.png\n"
     "          [--size WxH] [--fps F] [--width PX] [--seed S] [--no-noise] [--drift] [--truth FILE.csv]\n"
     "  facesim --sheet FILE.png\n"
+    "  facesim --turn-sheet FILE.png\n"
     "  --width sets the face width at scale 1 (jaw to jaw, pixels), overriding the script's.\n"
     "  --truth writes per frame: index time shift_x shift_y scale roll smile visible face_width\n"
     "          then x y of landmarks 30, 48 and 54.\n";
@@ -59,6 +61,42 @@ void sheet(const std::string& path)
             cv::resize(sim.frame(column).image,
                        out(cv::Rect(column * tile.width, face * tile.height, tile.width, tile.height)), tile, 0, 0,
                        cv::INTER_AREA);
+    }
+    if (!cv::imwrite(path, out))
+        throw std::runtime_error("cannot write " + path);
+}
+
+// Heads turned in depth: yaw from one side to the other, then the chin up and down, and a turn
+// with a roll, close up on the face, for the first faces.
+void turnSheet(const std::string& path)
+{
+    constexpr int faces = 3;
+    const std::vector<std::tuple<double, double, double>> turns{{-30, 0, 0}, {-15, 0, 0}, {0, 0, 0},  {15, 0, 0},
+                                                                {30, 0, 0},  {0, -15, 0}, {0, 15, 0}, {20, 10, 10}};
+    facesim::Script script;
+    for (size_t k = 0; k < turns.size(); ++k) {
+        facesim::Keyframe key;
+        key.time = static_cast<double>(k);
+        std::tie(key.pose.yawDeg, key.pose.pitchDeg, key.pose.rollDeg) = turns[k];
+        script.keyframes.push_back(key);
+    }
+    const cv::Rect closeUp(195, 80, 250, 290);
+    const int columns = static_cast<int>(turns.size());
+    cv::Mat out(closeUp.height * faces, closeUp.width * columns, CV_8UC3);
+    for (int face = 0; face < faces; ++face) {
+        const facesim::Simulator sim(face, script, {640, 480}, 1.0);
+        for (int column = 0; column < columns; ++column) {
+            cv::Mat tile = out(cv::Rect(column * closeUp.width, face * closeUp.height, closeUp.width, closeUp.height));
+            sim.frame(column).image(closeUp).copyTo(tile);
+            if (face == 0) {
+                const auto [yaw, pitch, roll] = turns[column];
+                const std::string label = "yaw " + std::to_string(static_cast<int>(yaw)) + " pitch "
+                                          + std::to_string(static_cast<int>(pitch))
+                                          + (roll != 0 ? " roll " + std::to_string(static_cast<int>(roll)) : "");
+                cv::putText(tile, label, {6, 18}, cv::FONT_HERSHEY_SIMPLEX, 0.45, cv::Scalar(255, 255, 255), 1,
+                            cv::LINE_AA);
+            }
+        }
     }
     if (!cv::imwrite(path, out))
         throw std::runtime_error("cannot write " + path);
@@ -131,8 +169,8 @@ int render(std::map<std::string, std::string>& args, bool noise, bool drift)
 
 int main(int argc, char** argv)
 {
-    const std::set<std::string> valueOptions{"--face", "--script", "--builtin", "--out",   "--size",
-                                             "--fps",  "--width",  "--seed",    "--truth", "--sheet"};
+    const std::set<std::string> valueOptions{"--face",  "--script", "--builtin", "--out",   "--size",      "--fps",
+                                             "--width", "--seed",   "--truth",   "--sheet", "--turn-sheet"};
     try {
         std::map<std::string, std::string> args;
         bool noise = true, drift = false, listing = false;
@@ -158,6 +196,10 @@ int main(int argc, char** argv)
         }
         if (args.count("--sheet")) {
             sheet(args["--sheet"]);
+            return 0;
+        }
+        if (args.count("--turn-sheet")) {
+            turnSheet(args["--turn-sheet"]);
             return 0;
         }
         return render(args, noise, drift);

@@ -26,6 +26,8 @@ Pose Script::at(double seconds) const
     p.shift = {mix(a.pose.shift.x, b.pose.shift.x), mix(a.pose.shift.y, b.pose.shift.y)};
     p.scale = mix(a.pose.scale, b.pose.scale);
     p.rollDeg = mix(a.pose.rollDeg, b.pose.rollDeg);
+    p.yawDeg = mix(a.pose.yawDeg, b.pose.yawDeg);
+    p.pitchDeg = mix(a.pose.pitchDeg, b.pose.pitchDeg);
     p.smile = mix(a.pose.smile, b.pose.smile);
     p.visible = a.pose.visible;
     return p;
@@ -63,6 +65,8 @@ Script parseScript(std::istream& text)
             }
             ok = static_cast<bool>(fields >> k.pose.shift.x >> k.pose.shift.y >> k.pose.scale >> k.pose.rollDeg
                                    >> k.pose.smile >> visible);
+            if (ok && !(fields >> std::ws).eof())
+                ok = static_cast<bool>(fields >> k.pose.yawDeg >> k.pose.pitchDeg);
             if (ok && !(k.pose.scale > 0 && k.pose.smile >= 0 && k.pose.smile <= 1 && (visible == 0 || visible == 1)))
                 fail("scale must be > 0, smile within 0..1, visible 0 or 1");
             if (ok && !script.keyframes.empty() && k.time <= script.keyframes.back().time)
@@ -75,7 +79,7 @@ Script parseScript(std::istream& text)
             fail("expected "
                  + std::string(first == "width"    ? "width PIXELS"
                                : first == "second" ? "second DX DY SCALE"
-                                                   : "TIME DX DY SCALE ROLL SMILE VISIBLE"));
+                                                   : "TIME DX DY SCALE ROLL SMILE VISIBLE [YAW PITCH]"));
     }
     if (script.keyframes.empty())
         throw std::invalid_argument("script has no keyframe");

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "face_data.hpp"
+#include "head_turn.hpp"
 #include "facesim/facesim.hpp"
 #include "scene.hpp"
 #include "smile_warp.hpp"
@@ -39,8 +40,12 @@ struct Actor {
     // Draws the face onto `image` (when visible) and returns its landmarks in frame pixels.
     std::vector<cv::Point2f> draw(cv::Mat3b& image, const Pose& pose, double faceWidth) const
     {
-        const bool smiling = pose.smile > 0;
-        const std::vector<cv::Point2f> points = smiling ? warp.smiled(static_cast<float>(pose.smile)) : face.landmarks;
+        const bool smiling = pose.smile > 0, turned = pose.yawDeg != 0 || pose.pitchDeg != 0;
+        const std::vector<cv::Point2f> mouthMoved =
+            smiling ? warp.smiled(static_cast<float>(pose.smile)) : face.landmarks;
+        const detail::TurnedFace face3d =
+            turned ? detail::turnHead(mouthMoved, pose.yawDeg, pose.pitchDeg) : detail::TurnedFace{mouthMoved, {}};
+        const std::vector<cv::Point2f>& points = face3d.landmarks;
         const cv::Matx23d m = placement(pose, faceWidth, image.size());
         std::vector<cv::Point2f> placed;
         cv::transform(points, placed, m);
@@ -57,10 +62,17 @@ struct Actor {
         cv::Matx23d local = m;
         local(0, 2) -= roi.x;
         local(1, 2) -= roi.y;
-        const cv::Mat source = smiling ? warp.apply(face.image, points) : cv::Mat(face.image);
+        cv::Mat source = face.image, mask = face.alpha;
+        if (smiling || turned) {
+            source = warp.bend(face.image, points, face3d.nearness);
+            if (smiling)
+                detail::SmileWarp::paintTeeth(source, points);
+        }
+        if (turned)
+            mask = warp.bend(face.alpha, points, face3d.nearness);
         cv::Mat patch, alpha;
         cv::warpAffine(source, patch, local, roi.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT);
-        cv::warpAffine(face.alpha, alpha, local, roi.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT);
+        cv::warpAffine(mask, alpha, local, roi.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT);
         cv::Mat region = image(roi);
         cv::blendLinear(patch, region, alpha, 1.0 - alpha, region);
         return placed;
@@ -121,7 +133,9 @@ int Simulator::frameCount() const
     return static_cast<int>(std::floor(impl_->script.duration() * impl_->options.fps + 1e-9)) + 1;
 }
 
-Frame Simulator::frame(int index) const
+Frame Simulator::frame(int index) const { return frame(index, impl_->script.at(index / impl_->options.fps)); }
+
+Frame Simulator::frame(int index, const Pose& pose) const
 {
     const Impl& s = *impl_;
     Frame f;
@@ -133,7 +147,7 @@ Frame Simulator::frame(int index) const
         still.scale = s.script.second->scale;
         s.second->draw(image, still, s.script.faceWidth);
     }
-    f.truth.pose = s.script.at(f.time);
+    f.truth.pose = pose;
     f.truth.landmarks = s.primary.draw(image, f.truth.pose, s.script.faceWidth);
     f.truth.faceWidth = static_cast<float>(cv::norm(f.truth.landmarks[16] - f.truth.landmarks[0]));
     const cv::Rect2f inside(0, 0, static_cast<float>(image.cols), static_cast<float>(image.rows));

@@ -3,6 +3,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <array>
 
 namespace facesim::detail {
@@ -43,8 +44,10 @@ constexpr std::array<MouthMove, 20> mouthMoves{{
     {66, 0.0f, -0.06f},
 }};
 
-// Teeth seen between the parted lips, darker towards the mouth's corners.
-void paintTeeth(cv::Mat& image, const std::vector<cv::Point2f>& p)
+}  // namespace
+
+// Darker towards the mouth's corners.
+void SmileWarp::paintTeeth(cv::Mat& image, const std::vector<cv::Point2f>& p)
 {
     const std::vector<cv::Point2f> lips(p.begin() + 60, p.begin() + 68);
     const cv::Rect box = cv::boundingRect(lips) & cv::Rect({0, 0}, image.size());
@@ -72,6 +75,8 @@ void paintTeeth(cv::Mat& image, const std::vector<cv::Point2f>& p)
                 px[c] = cv::saturate_cast<uchar>(px[c] * (1 - a) + teeth[c] * a);
         }
 }
+
+namespace {
 
 std::vector<cv::Vec3i> triangulate(const std::vector<cv::Point2f>& points, cv::Size size)
 {
@@ -125,17 +130,32 @@ std::vector<cv::Point2f> SmileWarp::smiled(float amount) const
     return p;
 }
 
-cv::Mat SmileWarp::apply(const cv::Mat& image, const std::vector<cv::Point2f>& smiledLandmarks) const
+namespace {
+
+float signedArea(const cv::Point2f& a, const cv::Point2f& b, const cv::Point2f& c) { return (b - a).cross(c - a); }
+
+}  // namespace
+
+cv::Mat SmileWarp::bend(const cv::Mat& image, const std::vector<cv::Point2f>& landmarks,
+                        const std::vector<float>& nearness) const
 {
-    std::vector<cv::Point2f> target = smiledLandmarks;
+    std::vector<cv::Point2f> target = landmarks;
     target.insert(target.end(), neutral_.begin() + landmarkCount, neutral_.end());
+    std::vector<float> depth = nearness;
+    depth.resize(target.size(), 0.0f);  // the border anchors: the photo's background
+    std::vector<cv::Vec3i> order = triangles_;
+    auto depthOf = [&](const cv::Vec3i& t) { return depth[t[0]] + depth[t[1]] + depth[t[2]]; };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](const cv::Vec3i& a, const cv::Vec3i& b) { return depthOf(a) < depthOf(b); });
     cv::Mat out = image.clone();
     const cv::Rect whole({0, 0}, image.size());
-    for (const cv::Vec3i& t : triangles_) {
+    for (const cv::Vec3i& t : order) {
         if (target[t[0]] == neutral_[t[0]] && target[t[1]] == neutral_[t[1]] && target[t[2]] == neutral_[t[2]])
             continue;
         const cv::Point2f to[3] = {target[t[0]], target[t[1]], target[t[2]]};
         const cv::Point2f from[3] = {neutral_[t[0]], neutral_[t[1]], neutral_[t[2]]};
+        if (signedArea(to[0], to[1], to[2]) * signedArea(from[0], from[1], from[2]) <= 0)
+            continue;  // turned away from the camera
         const cv::Rect box = cv::boundingRect(std::vector<cv::Point2f>(to, to + 3)) & whole;
         if (box.empty())
             continue;
@@ -154,7 +174,6 @@ cv::Mat SmileWarp::apply(const cv::Mat& image, const std::vector<cv::Point2f>& s
         cv::polylines(inside, corners, true, cv::Scalar(255), 1, cv::LINE_8, shift);
         patch.copyTo(out(box), inside);
     }
-    paintTeeth(out, target);
     return out;
 }
 

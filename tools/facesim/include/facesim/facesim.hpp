@@ -31,11 +31,15 @@ std::vector<FaceInfo> faceList();
 
 // Head pose at one instant. The face's centre (mean of its 68 landmarks) sits at the frame
 // centre plus `shift`; `scale` multiplies the script's face width; `rollDeg` turns the head
-// clockwise on screen; `smile` runs from 0 (neutral) to 1 (broad smile).
+// clockwise on screen; `yawDeg` turns the face towards the picture's right and `pitchDeg`
+// tilts the chin down, in depth, as a head turns on its neck; `smile` runs from 0 (neutral)
+// to 1 (broad smile).
 struct Pose {
   cv::Point2d shift{0, 0};
   double scale = 1.0;
   double rollDeg = 0.0;
+  double yawDeg = 0.0;
+  double pitchDeg = 0.0;
   double smile = 0.0;
   bool visible = true;
 };
@@ -54,7 +58,8 @@ struct SecondFace {
 // Motion script. Text form, one item per line, '#' starts a comment:
 //   width PIXELS            face width (jaw to jaw) at scale 1; default 170
 //   second DX DY SCALE      a still second face
-//   TIME DX DY SCALE ROLL SMILE VISIBLE   a keyframe (VISIBLE is 0 or 1)
+//   TIME DX DY SCALE ROLL SMILE VISIBLE [YAW PITCH]   a keyframe (VISIBLE is 0 or 1; without
+//                                                     YAW PITCH the head does not turn in depth)
 // Between keyframes every number is interpolated linearly; `visible` keeps the earlier
 // keyframe's value. Before the first keyframe and after the last the pose holds.
 struct Script {
@@ -116,6 +121,8 @@ class Simulator {
   Simulator& operator=(Simulator&&) noexcept;
 
   Frame frame(int index) const;  // time = index / fps
+  // Frame `index` with the head in `pose` instead of the script's: for a head steered live.
+  Frame frame(int index, const Pose& pose) const;
   int frameCount() const;        // frames covering the script's duration, both ends included
   const RenderOptions& options() const;
 

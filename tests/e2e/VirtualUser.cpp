@@ -1,0 +1,348 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "VirtualUser.h"
+
+#include "LiveFrame.h"
+#include "facesim/facesim.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <numbers>
+#include <random>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double framesPerSecond = 30;
+const cv::Size frameSize(640, 480);
+// A user at a desk, as the other end-to-end videos show one.
+constexpr double faceWidthPixels = 250;
+constexpr double smallestTurnToLearnFrom = 0.75;  // degrees
+// The pointer counts as stopped when it has not moved for this long, or for half as long again
+// as the longest pause it has been seen to make while following a turn (but never so long that
+// waiting would click by dwelling); a turn's result is judged at the latest this long after it.
+constexpr double settleSeconds = 0.4;
+constexpr double pauseMargin = 1.5;
+constexpr double longestWaitSeconds = 2.0;
+constexpr double stillPixels = 2.0;
+// The believed gain stays within what a head pointer can have, pixels per degree; a turn that
+// moved the pointer less (or backwards) tells of tracking, not of the gain.
+constexpr double smallestGain = 2.0;
+constexpr double largestGain = 80.0;
+constexpr double learningRate = 0.3;
+
+double minimumJerk(double tau)
+{
+    tau = std::clamp(tau, 0.0, 1.0);
+    return tau * tau * tau * (10 - 15 * tau + 6 * tau * tau);
+}
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+}  // namespace
+
+// What the user's head and eyes are doing; only the user's own thread touches it.
+struct VirtualUser::Motion {
+    struct Turn {
+        double start = 0;
+        double duration = 0;
+        cv::Vec2d from, to;  // yaw, pitch in degrees
+        Point pointerAtStart;
+    };
+    Turn turn;
+    bool judged = true;       // the last turn's result has been seen
+    bool unanswered = false;  // the pointer did not follow the last turn
+    // Where and when the pointer was last seen to move, and the longest it has stood still
+    // between two moves while following a turn: a pointer that stutters is watched longer.
+    Point lastMove;
+    double lastMoveTime = -1;
+    double longestPause = 0;
+    double longestSettle = 0;
+    cv::Vec2d gain;  // believed pointer pixels per degree, per axis
+    std::deque<std::pair<double, Point>> seen;
+    double smileStart = -1;
+    std::optional<Rect> aimedAt;  // the target the user has noticed
+    double noticedAt = 0;
+    std::mt19937 random;
+    double tremorPhase[4];
+
+    cv::Vec2d head(double t) const
+    {
+        const double progress = turn.duration > 0 ? minimumJerk((t - turn.start) / turn.duration) : 1.0;
+        return turn.from + (turn.to - turn.from) * progress;
+    }
+    bool turning(double t) const { return t < turn.start + turn.duration; }
+    double settle() const { return std::min(std::max(settleSeconds, pauseMargin * longestPause), longestSettle); }
+    // Notes a move of the pointer, and the pause before it if both ends followed this turn.
+    void watch(double t, Point at)
+    {
+        if (std::hypot(at.x - lastMove.x, at.y - lastMove.y) <= stillPixels)
+            return;
+        if (!judged && lastMoveTime >= turn.start)
+            longestPause = std::max(longestPause, t - lastMoveTime);
+        lastMove = at;
+        lastMoveTime = t;
+    }
+    // The pointer, as seen up to time t, has not moved for this long.
+    bool pointerStill(double t, double seconds) const
+    {
+        const Point last = pointerAt(t);
+        for (const auto& [when, at] : seen)
+            if (when > t - seconds && when <= t && std::hypot(at.x - last.x, at.y - last.y) > stillPixels)
+                return false;
+        return true;
+    }
+    // Where the pointer was at time t, as the eye saw it then.
+    Point pointerAt(double t) const
+    {
+        Point p = seen.front().second;
+        for (const auto& [when, at] : seen)
+            if (when <= t)
+                p = at;
+        return p;
+    }
+};
+
+VirtualUser::VirtualUser(const std::string& display, const std::filesystem::path& folder, HumanModel model,
+                         unsigned seed, int face)
+    : model(model), framePath(folder / "virtual-user.frame"), display(display), seed(seed), face(face),
+      motion(std::make_unique<Motion>())
+{
+    // The camera reads the file from its first look: it must hold a face before Tevrona starts.
+    LiveFrameFile file = LiveFrameFile::create(framePath, frameSize);
+    facesim::Script still = facesim::builtInScript("still:1");
+    still.faceWidth = faceWidthPixels;
+    file.publish(facesim::Simulator(face, still, frameSize, framesPerSecond).frame(0).image);
+    motion->gain = {model.guessedPixelsPerDegree[0], model.guessedPixelsPerDegree[1]};
+    motion->longestSettle = model.dwellClickSeconds - 2 * model.reactionSeconds;
+    motion->random.seed(seed);
+    std::uniform_real_distribution<double> phase(0, 2 * std::numbers::pi);
+    for (double& p : motion->tremorPhase)
+        p = phase(motion->random);
+    worker = std::thread([this, start = Clock::now()] { run(start); });
+}
+
+VirtualUser::~VirtualUser()
+{
+    stopping = true;
+    worker.join();
+}
+
+std::string VirtualUser::cameraSource() const { return "live:" + framePath.string(); }
+
+void VirtualUser::pointAt(Rect where)
+{
+    std::lock_guard guard(lock);
+    target = where;
+    atTarget = false;
+}
+
+void VirtualUser::rest()
+{
+    std::lock_guard guard(lock);
+    target.reset();
+    atTarget = false;
+}
+
+bool VirtualUser::resting() const
+{
+    std::lock_guard guard(lock);
+    return atTarget;
+}
+
+bool VirtualUser::waitUntilResting(std::chrono::milliseconds timeout) const
+{
+    const auto end = Clock::now() + timeout;
+    while (!resting()) {
+        if (Clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+void VirtualUser::smile()
+{
+    std::lock_guard guard(lock);
+    smileWanted = true;
+}
+
+bool VirtualUser::smiling() const
+{
+    std::lock_guard guard(lock);
+    return smileWanted;
+}
+
+void VirtualUser::turnHead(double yaw, double pitch, double seconds)
+{
+    std::lock_guard guard(lock);
+    target.reset();
+    wantedTurn = HeadTurn{yaw, pitch, seconds};
+}
+
+int VirtualUser::turnCount() const
+{
+    std::lock_guard guard(lock);
+    return turns;
+}
+
+void VirtualUser::run(Clock::time_point start)
+{
+    Desktop eyes(display);
+    const Rect screen = eyes.screen();
+    facesim::Script still = facesim::builtInScript("still:1");
+    still.faceWidth = faceWidthPixels;
+    facesim::RenderOptions options;
+    options.size = frameSize;
+    options.fps = framesPerSecond;
+    options.seed = seed;
+    const facesim::Simulator renderer(face, still, options);
+    LiveFrameFile camera = LiveFrameFile::open(framePath);
+    Motion& m = *motion;
+    const double smileLength = 2 * model.smileRiseSeconds + model.smileHoldSeconds;
+    const bool trace = std::getenv("VIRTUAL_USER_TRACE") != nullptr;
+
+    auto decide = [&](double t) {
+        const double seenTime = t - model.reactionSeconds;
+        const double turnEnd = m.turn.start + m.turn.duration;
+        if (m.turning(t) || seenTime < turnEnd)
+            return;  // still turning, or not yet seen the turn's end
+        // A person watches the pointer until it has followed the turn and stopped (Tevrona shows
+        // a turn some frames late) before judging where the turn took it.
+        const Point seen = m.pointerAt(seenTime);
+        if (!m.judged) {
+            const Point from = m.turn.pointerAtStart;
+            const bool followed =
+                std::hypot(seen.x - from.x, seen.y - from.y) > stillPixels && m.pointerStill(seenTime, m.settle());
+            if (!followed && seenTime < turnEnd + longestWaitSeconds + m.settle())
+                return;
+            m.judged = true;
+            m.unanswered = !followed;
+            if (trace)
+                std::fprintf(stderr,
+                             "[user %.2f] judged %s %.2f s after the turn: moved %d,%d, now at %d,%d; waits %.2f s\n",
+                             t, followed ? "followed" : "unanswered", seenTime - turnEnd, seen.x - from.x,
+                             seen.y - from.y, m.pointerAt(t).x, m.pointerAt(t).y, m.settle());
+            const cv::Vec2d turned = m.turn.to - m.turn.from;
+            const bool atEdge = seen.x <= 0 || seen.y <= 0 || seen.x >= screen.width - 1 || seen.y >= screen.height - 1;
+            const double moved[2] = {double(seen.x - m.turn.pointerAtStart.x),
+                                     double(seen.y - m.turn.pointerAtStart.y)};
+            for (int axis = 0; axis < 2; ++axis) {
+                const double observed = moved[axis] / turned[axis];
+                if (std::abs(turned[axis]) < smallestTurnToLearnFrom || observed < smallestGain)
+                    continue;  // too small to tell, or tracking is off
+                // Cut short by the screen's edge, the turn shows only that the gain is at least this.
+                if (atEdge && observed <= m.gain[axis])
+                    continue;
+                m.gain[axis] = std::min(largestGain, (1 - learningRate) * m.gain[axis] + learningRate * observed);
+            }
+        }
+        std::lock_guard guard(lock);
+        if (smileWanted && m.smileStart < 0)
+            m.smileStart = t;
+        if (m.smileStart >= 0) {
+            if (t < m.smileStart + smileLength)
+                return;  // the head holds while smiling
+            m.smileStart = -1;
+            smileWanted = false;
+        }
+        if (wantedTurn) {
+            // A turn asked for by name, not aimed: the pointer's answer teaches nothing.
+            m.turn = {t, wantedTurn->seconds, m.turn.to, {wantedTurn->yaw, wantedTurn->pitch}, m.pointerAt(t)};
+            wantedTurn.reset();
+            m.judged = true;
+            ++turns;
+            return;
+        }
+        if (target != m.aimedAt) {
+            m.aimedAt = target;  // a new target is seen, and a reaction time later acted on
+            m.noticedAt = t;
+        }
+        if (t < m.noticedAt + model.reactionSeconds)
+            return;
+        // When the pointer did not follow the last turn (tracking is not on yet, or is paused),
+        // the user looks back at the screen's middle and tries again from there, rather than
+        // turning on to the end of its neck's range.
+        const bool lookBack = m.unanswered && cv::norm(m.turn.to) > smallestTurnToLearnFrom;
+        cv::Vec2d aim = lookBack ? cv::Vec2d(0, 0) : m.turn.to;
+        {
+            if (!target) {
+                atTarget = false;
+                return;
+            }
+            const double insideX = target->width * model.aimInside / 2, insideY = target->height * model.aimInside / 2;
+            const Point centre = target->centre();
+            const bool inside = std::abs(seen.x - centre.x) <= insideX && std::abs(seen.y - centre.y) <= insideY;
+            atTarget = inside;
+            if (inside)
+                return;  // holds still: a dwell, or waiting to smile
+            const cv::Vec2d error(centre.x - seen.x, centre.y - seen.y);
+            std::normal_distribution<double> scatter(0.0, model.endpointSpread);
+            for (int axis = 0; axis < 2 && !lookBack; ++axis) {
+                const double wanted = error[axis] / m.gain[axis] * model.aimFraction;
+                aim[axis] += wanted * (1 + scatter(m.random));
+            }
+        }
+        // A head turns no farther than its comfortable range. Already at the end of it, with the
+        // pointer short of the target, the user looks back to the middle slowly, so slowly that
+        // the pointer stays nearly where it is, and then turns on again from there.
+        const double limits[2] = {model.yawLimitDegrees, model.pitchLimitDegrees};
+        bool recentring = false;
+        for (int axis = 0; axis < 2; ++axis) {
+            const bool atLimit = std::abs(m.turn.to[axis]) >= limits[axis] - smallestTurnToLearnFrom;
+            const bool beyond = std::abs(aim[axis]) > limits[axis] && aim[axis] * m.turn.to[axis] > 0;
+            recentring = recentring || (atLimit && beyond);
+            aim[axis] = std::clamp(aim[axis], -limits[axis], limits[axis]);
+        }
+        if (recentring)
+            aim = {std::abs(m.turn.to[0]) >= limits[0] - smallestTurnToLearnFrom ? 0 : m.turn.to[0],
+                   std::abs(m.turn.to[1]) >= limits[1] - smallestTurnToLearnFrom ? 0 : m.turn.to[1]};
+        const double amplitude = cv::norm(aim - m.turn.to);
+        if (amplitude < 1e-3)
+            return;
+        const double duration = recentring ? amplitude / model.recentreDegreesPerSecond
+                                           : model.turnBaseSeconds + model.turnSecondsPerDegree * amplitude;
+        m.turn = {t, duration, m.turn.to, aim, m.pointerAt(t)};
+        m.judged = recentring;  // a look back is not meant to move the pointer: it teaches no gain
+        ++turns;
+        if (trace)
+            std::fprintf(stderr, "[user %.2f] seen %d,%d target %d,%d %s %.1f,%.1f -> %.1f,%.1f gain %.1f,%.1f\n", t,
+                         seen.x, seen.y, target ? target->centre().x : -1, target ? target->centre().y : -1,
+                         recentring ? "looks back slowly" : "turn", m.turn.from[0], m.turn.from[1], aim[0], aim[1],
+                         m.gain[0], m.gain[1]);
+    };
+
+    const double period = 1.0 / framesPerSecond;
+    for (long index = 0; !stopping;) {
+        const double t = secondsSince(start);
+        m.seen.emplace_back(t, eyes.pointer());
+        m.watch(t, m.seen.back().second);
+        while (m.seen.size() > 2 && m.seen[1].first < t - model.reactionSeconds - m.settle() - 1)
+            m.seen.pop_front();
+        decide(t);
+
+        facesim::Pose pose;
+        const cv::Vec2d head = m.head(t);
+        const double tremor = model.tremorDegrees;
+        const double w0 = 2 * std::numbers::pi * model.tremorHz[0], w1 = 2 * std::numbers::pi * model.tremorHz[1];
+        pose.yawDeg = head[0] + tremor * (std::sin(w0 * t + m.tremorPhase[0]) + std::sin(w1 * t + m.tremorPhase[1]));
+        pose.pitchDeg = head[1] + tremor * (std::sin(w0 * t + m.tremorPhase[2]) + std::sin(w1 * t + m.tremorPhase[3]));
+        if (m.smileStart >= 0) {
+            const double s = t - m.smileStart;
+            const double rise = model.smileRiseSeconds;
+            pose.smile = s < rise ? minimumJerk(s / rise)
+                         : s < rise + model.smileHoldSeconds
+                             ? 1.0
+                             : 1.0 - minimumJerk((s - rise - model.smileHoldSeconds) / rise);
+        }
+        camera.publish(renderer.frame(static_cast<int>(index % 100000), pose).image);
+
+        // The next frame on the camera's beat; frames it was late for are not drawn.
+        index = std::max(index + 1, static_cast<long>(secondsSince(start) / period) + 1);
+        std::this_thread::sleep_until(
+            start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(index * period)));
+    }
+}
