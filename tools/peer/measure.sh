@@ -29,7 +29,7 @@ pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; sleep 1; rm -rf "$scratch"; }
 trap cleanup EXIT
 # What a program that ended early said.
-showLogs() { tail -n 5 "$scratch"/*.log >&2; }
+showLogs() { tail -n 12 "$scratch"/*.log >&2; }
 
 # An X server of our own on a free display.
 exec {displayfd}<> <(:)
@@ -63,11 +63,21 @@ tevrona=$!
 pids+=($!)
 eviacam=$!
 
-# The first-run wizard is cancelled, as a user who keeps the defaults does; Tevrona's launch
+# The first-run wizard is cancelled with Escape, as a user who keeps the defaults does (a
+# window destroyed behind eViacam's back ends it with an X error later); Tevrona's launch
 # countdown starts its tracking after 11 s.
 for _ in $(seq 30); do
   if wizard=$(xdotool search --name "configuration wizard" 2>/dev/null | head -1) && [[ -n $wizard ]]; then
-    xdotool windowclose "$wizard" 2>/dev/null || true
+    sleep 1
+    xdotool windowfocus --sync "$wizard" key Escape 2>/dev/null || true
+    for _ in $(seq 10); do
+      xdotool search --name "configuration wizard" >/dev/null 2>&1 || break
+      sleep 1
+    done
+    if xdotool search --name "configuration wizard" >/dev/null 2>&1; then
+      echo "eViacam's wizard did not close" >&2
+      exit 1
+    fi
     break
   fi
   sleep 1
