@@ -140,7 +140,7 @@ public:
     cv::Rect fittedFace;
     cv::Mat fittedCells;
     const cv::Size fitCellGrid{16, 16};
-    const double fitCellTolerance = 2.0;  // grey levels; noise of sigma 4 moves a cell by about 1
+    const double fitCellTolerance = 2.0;  // grey levels; noise of sigma 4 moves a cell by some 1 at most (estimated)
     std::vector<cv::Rect> smiles;
     bool aiSmile = false, geoSmile = false;
     int smileAngle = 60;
