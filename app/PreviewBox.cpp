@@ -9,26 +9,27 @@ PreviewView::PreviewView(QWidget* parent) : QWidget(parent) { setAttribute(Qt::W
 
 void PreviewView::showFrame(const cv::Mat& bgr)
 {
-    if (bgr.empty() || bgr.type() != CV_8UC3 || width() <= 0 || height() <= 0)
+    if (bgr.empty() || bgr.type() != CV_8UC3)
         return;
-    // Scaled to the view and converted to the screen's pixel format here, by OpenCV, so that
-    // painting is a plain copy instead of a per-frame conversion and scaling inside Qt.
+    // Converted to the screen's pixel format here, by OpenCV; the paint scales it straight into
+    // the window (bilinear, as cv::resize did), which costs less than scaling a copy first.
     // The image owns its pixels: the engine reuses its frame buffer for the next camera read.
-    if (image.size() != size())
-        image = QImage(size(), QImage::Format_RGB32);
-    cv::resize(bgr, scaled, cv::Size(width(), height()), 0, 0, cv::INTER_LINEAR);
+    if (image.width() != bgr.cols || image.height() != bgr.rows)
+        image = QImage(bgr.cols, bgr.rows, QImage::Format_RGB32);
     cv::Mat pixels(image.height(), image.width(), CV_8UC4, image.bits(), static_cast<size_t>(image.bytesPerLine()));
-    cv::cvtColor(scaled, pixels, cv::COLOR_BGR2BGRA);
+    cv::cvtColor(bgr, pixels, cv::COLOR_BGR2BGRA);
     update();
 }
 
 void PreviewView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (image.isNull())
+    if (image.isNull()) {
         painter.fillRect(rect(), Qt::black);
-    else
-        painter.drawImage(rect(), image);
+        return;
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(rect(), image);
 }
 
 PreviewBox::PreviewBox(QWidget* parent) : QWidget(parent) {}

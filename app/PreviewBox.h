@@ -19,8 +19,7 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
-    QImage image;
-    cv::Mat scaled;  // kept between frames to reuse its buffer
+    QImage image;  // the latest frame at the camera's size
 };
 
 class PreviewBox : public QWidget {

@@ -30,6 +30,11 @@ FollowerWidget::FollowerWidget()
 
 void FollowerWidget::show(const FollowerLook& newLook)
 {
+    // The click timing hands its look over at every frame: the same picture is not painted
+    // again (the emoji label costs a text layout and a PNG decoding each time).
+    if (painted && newLook == look)
+        return;
+    painted = true;
     look = newLook;
     const int size = static_cast<int>(look.diameter);
     if (width() != size || height() != size) {

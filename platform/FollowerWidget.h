@@ -21,5 +21,6 @@ protected:
 
 private:
     FollowerLook look;
+    bool painted = false;  // look has been shown
     QLabel* label;
 };

@@ -62,6 +62,7 @@ struct FollowerLook {
     float pieEndY = 35.0f;
     bool fullDisc = true;  // draw the whole disc (Idle, NoFace)
     std::string label;     // UTF-8 text of the label control (emoji or digits)
+    bool operator==(const FollowerLook&) const = default;
 };
 
 class Platform {

@@ -213,6 +213,7 @@ void FaceTracker::judgePoints(cv::Mat& drawImage, const std::vector<char>& track
 
     std::vector<TrackedPoint> kept;
     kept.reserve(points.size());
+    bool anyMeasured = false;
     for (std::size_t i = 0; i < points.size(); ++i) {
         TrackedPoint& point = points[i];
         // Judged with the current patch size, not the box's own.
@@ -252,6 +253,7 @@ void FaceTracker::judgePoints(cv::Mat& drawImage, const std::vector<char>& track
             sumDx += point.dx;
             sumDy += point.dy;
             ++contributingCount;
+            anyMeasured = true;
             if (showVideoFlag) {
                 if (point.dx > -patchWidth / 3 && point.dy > -patchHeight / 3) {
                     const cv::Point tip(static_cast<int>(point.dx * 10.0f + static_cast<float>(px)),
@@ -260,11 +262,13 @@ void FaceTracker::judgePoints(cv::Mat& drawImage, const std::vector<char>& track
                 }
                 cv::circle(drawImage, {px, py}, 3, overlay::green, -1, cv::LINE_8);
             }
-            cv::rectangle(drawImage, trackRegion, overlay::green, 2, cv::LINE_8);
         }
         kept.push_back(std::move(point));
     }
     points = std::move(kept);
+    // Over the marks of every contributing point, as one drawing after each of them would be.
+    if (anyMeasured)
+        cv::rectangle(drawImage, trackRegion, overlay::green, 2, cv::LINE_8);
 
     outputMotion();
 

@@ -74,9 +74,34 @@ void FaceTracker::detectSmileCascade(const SmileInput& input)
                       overlay::red, 2, cv::LINE_8);
 }
 
+cv::Mat FaceTracker::faceCells(const SmileInput& input) const
+{
+    cv::Mat cells;
+    if (input.faces.empty())
+        return cells;
+    // The face's middle in whole multiples of the grid: cv::resize averages those some ten
+    // times faster than other sizes.
+    const cv::Rect face = input.faces.front();
+    const cv::Size kept(face.width - face.width % fitCellGrid.width, face.height - face.height % fitCellGrid.height);
+    const cv::Rect area(face.x + (face.width - kept.width) / 2, face.y + (face.height - kept.height) / 2, kept.width,
+                        kept.height);
+    if (area.empty() || (area & cv::Rect(0, 0, input.gray.cols, input.gray.rows)) != area)
+        return cells;
+    cv::resize(input.gray(area), cells, fitCellGrid, 0, 0, cv::INTER_AREA);
+    return cells;
+}
+
 void FaceTracker::fitLandmarksAndTestSmile(const SmileInput& input)
 {
-    landmarksFitted = facemark->fit(input.gray, input.faces, landmarks);
+    const cv::Mat cells = faceCells(input);
+    const bool sameFace = landmarksFitted && !cells.empty() && !fittedCells.empty() && input.faces.size() == 1
+                          && input.faces.front() == fittedFace
+                          && cv::norm(cells, fittedCells, cv::NORM_INF) <= fitCellTolerance;
+    if (!sameFace) {
+        landmarksFitted = facemark->fit(input.gray, input.faces, landmarks);
+        fittedCells = landmarksFitted ? cells : cv::Mat();
+        fittedFace = input.faces.empty() ? cv::Rect() : input.faces.front();
+    }
     if (landmarksFitted && !landmarks.empty())
         measureSmileGeometry(colorFrame, landmarks.front());
 }

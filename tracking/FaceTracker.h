@@ -134,6 +134,13 @@ public:
     // Smile.
     std::vector<std::vector<cv::Point2f>> landmarks;
     bool landmarksFitted = false;
+    // The first face of the last successful fit, as its box and as cells of that box: the
+    // fit takes a third of the frame step, and a face that matches them cell for cell, within
+    // what the camera's noise changes, keeps those landmarks.
+    cv::Rect fittedFace;
+    cv::Mat fittedCells;
+    const cv::Size fitCellGrid{16, 16};
+    const double fitCellTolerance = 2.0;  // grey levels; noise of sigma 4 moves a cell by some 1 at most (estimated)
     std::vector<cv::Rect> smiles;
     bool aiSmile = false, geoSmile = false;
     int smileAngle = 60;
@@ -217,6 +224,8 @@ public:
     SmileInput takeSmileInput();
     void detectSmileCascade(const SmileInput& input);
     void fitLandmarksAndTestSmile(const SmileInput& input);
+    // The input's first face as cells of fitCellGrid; empty when the box leaves the picture.
+    cv::Mat faceCells(const SmileInput& input) const;
     void measureSmileGeometry(cv::Mat& drawImage, const std::vector<cv::Point2f>& landmarkList);
     void dispatchTriggers();
     // FaceTracker.Overlays.cpp

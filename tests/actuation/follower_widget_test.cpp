@@ -5,6 +5,7 @@
 #include "VirtualPlatform.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -122,6 +123,45 @@ TEST_F(FollowerPaint, IdleAfterProgressShowsTheFullDiscAgain)
     const QImage image = rendered();
     for (int sector = 0; sector < 8; ++sector)
         EXPECT_EQ(at(image, sector * 45 + 22.5), QColor(255, 255, 255)) << sector;
+}
+
+// Paint events that reach a widget.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// The timing hands its look over at every frame; repainting an unchanged one lays out the
+// emoji label and decodes its picture again each time.
+TEST_F(FollowerPaint, TheSameLookAgainIsNotPaintedAgain)
+{
+    PaintCounter counter;
+    widget.installEventFilter(&counter);
+    widget.setVisible(true);
+    QApplication::processEvents();
+    dialog.showIdle();
+    widget.show(platform.followerPaints.back());
+    QApplication::processEvents();
+    const int paintsOfIdle = counter.paints;
+    ASSERT_GT(paintsOfIdle, 0);
+
+    dialog.showIdle();
+    widget.show(platform.followerPaints.back());
+    QApplication::processEvents();
+    EXPECT_EQ(counter.paints, paintsOfIdle);
+
+    dialog.showNoFace();
+    widget.show(platform.followerPaints.back());
+    QApplication::processEvents();
+    EXPECT_GT(counter.paints, paintsOfIdle);
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include "EngineFixture.h"
 
 #include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
 
 namespace {
 
@@ -105,6 +108,70 @@ TEST(SimulatedDwell, ThreeSecondsOfStillnessGiveOneClickAtThePointer)
     EXPECT_FALSE(move.button.has_value());
     ASSERT_TRUE(move.moveTo.has_value());
     EXPECT_EQ(*move.moveTo, at);
+}
+
+// The shipped model, counting the fits asked of it.
+class CountingFacemark : public cv::face::Facemark {
+public:
+    explicit CountingFacemark(cv::Ptr<cv::face::Facemark> model) : model(std::move(model)) {}
+    int fits = 0;
+    void loadModel(cv::String path) override { model->loadModel(path); }
+    bool fit(cv::InputArray image, cv::InputArray faces, cv::OutputArrayOfArrays landmarks) override
+    {
+        ++fits;
+        return model->fit(image, faces, landmarks);
+    }
+
+private:
+    cv::Ptr<cv::face::Facemark> model;
+};
+
+// Frames of a noisy face, neutral for a second, then smiling; the face box the detector gives
+// for the first. For each frame: whether the geometric test saw a smile, and the fits made.
+struct FitRun {
+    std::vector<bool> smiling;
+    int fits = 0;
+};
+
+FitRun runGeometricTest(bool keepUnchangedFaces)
+{
+    const facesim::Simulator sim(1, facesim::builtInScript("smile:1"), {640, 480}, 30.0);
+    Engine engine;
+    engine.loadSmileModels();
+    FaceTracker& tracker = engine.tracker;
+    auto counting = cv::makePtr<CountingFacemark>(tracker.facemark);
+    tracker.facemark = counting;
+    tracker.angleFilter.alpha = tracker.geometryAlpha;
+    tracker.pitchFilter.alpha = tracker.geometryAlpha;
+
+    FaceTracker::SmileInput input;
+    cv::cvtColor(sim.frame(0).image, input.gray, cv::COLOR_BGR2GRAY);
+    tracker.faceCascade.detectMultiScale(input.gray, input.faces, 1.1, 5, 0, tracker.smallestFace);
+    EXPECT_EQ(input.faces.size(), 1u);
+    FitRun run;
+    for (int i = 0; i < 60; ++i) {
+        tracker.colorFrame = sim.frame(i).image;
+        cv::cvtColor(tracker.colorFrame, input.gray, cv::COLOR_BGR2GRAY);
+        tracker.geoSmile = false;
+        if (!keepUnchangedFaces)
+            tracker.fittedCells.release();
+        tracker.fitLandmarksAndTestSmile(input);
+        run.smiling.push_back(tracker.geoSmile);
+    }
+    run.fits = counting->fits;
+    return run;
+}
+
+// The fit is the largest part of a frame step; a face whose picture the camera's noise alone
+// changed keeps its landmarks, and the smile is seen on the same frames as with a fit on each.
+TEST(LandmarkFit, AStillFaceIsNotFittedAgainAndTheSmileIsSeenAsWithAFitOnEveryFrame)
+{
+    const FitRun everyFrame = runGeometricTest(false);
+    const FitRun kept = runGeometricTest(true);
+    ASSERT_EQ(everyFrame.fits, 60);
+    EXPECT_LT(kept.fits, 30) << kept.fits << " fits for a neutral second of 30 frames and a smile";
+    EXPECT_EQ(kept.smiling, everyFrame.smiling);
+    EXPECT_TRUE(std::find(kept.smiling.begin(), kept.smiling.end(), true) != kept.smiling.end());
 }
 
 }  // namespace

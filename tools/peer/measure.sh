@@ -5,10 +5,17 @@
 # default settings. Prints the picture size, the frames each process received per second, each
 # process's CPU share of one core over the measuring window and its CPU time per received frame,
 # without the test camera's own threads (they stand for the webcam, which costs a program
-# nothing), and the load average. The window is at least 60 s.
-#   bash tools/peer/measure.sh [BUILD_DIR] [SECONDS]
+# nothing), and the load average. The window is at least 60 s. With --dwell, Tevrona clicks by
+# dwelling (as after its toolbar's dwell button: both smile tests off) instead of its default,
+# the geometric smile; eViacam keeps its defaults.
+#   bash tools/peer/measure.sh [--dwell] [BUILD_DIR] [SECONDS]
 # Needs: apt-get install eviacam xdotool; ninja -C BUILD_DIR tevrona testcam legacy-capture e2e_videos
 set -euo pipefail
+trigger="geometric smile"
+if [[ ${1:-} == --dwell ]]; then
+  trigger=dwell
+  shift
+fi
 build=$(realpath "${1:-build}")
 seconds=${2:-60}
 (( seconds >= 60 )) || { echo "a window of at least 60 s" >&2; exit 2; }
@@ -22,7 +29,7 @@ pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; sleep 1; rm -rf "$scratch"; }
 trap cleanup EXIT
 # What a program that ended early said.
-showLogs() { tail -n 5 "$scratch"/*.log >&2; }
+showLogs() { tail -n 12 "$scratch"/*.log >&2; }
 
 # An X server of our own on a free display.
 exec {displayfd}<> <(:)
@@ -36,6 +43,11 @@ mkdir -p "$scratch/tevrona" "$scratch/eviacam" "$scratch/runtime"
 cp "$build"/bin/tevrona "$build"/bin/*.xml "$build"/bin/*.yaml "$build"/bin/*.wav "$scratch/tevrona/"
 rm -f "$scratch/tevrona/config.xml"
 cp "$scratch/tevrona/default.xml" "$scratch/tevrona/config.xml"
+if [[ $trigger == dwell ]]; then
+  sed -i -e 's|<detectDwellFlag>0<|<detectDwellFlag>1<|' -e 's|<detectSmileGeoFlag>1<|<detectSmileGeoFlag>0<|' \
+    -e 's|<detectSmileAIFlag>1<|<detectSmileAIFlag>0<|' "$scratch/tevrona/config.xml"
+  grep -q '<detectDwellFlag>1<' "$scratch/tevrona/config.xml" || { echo "dwell could not be set" >&2; exit 1; }
+fi
 (cd "$scratch/tevrona" && HOME=$scratch/tevrona XDG_CONFIG_HOME=$scratch/tevrona XDG_RUNTIME_DIR=$scratch/runtime \
   SDL_AUDIODRIVER=dummy TESTCAM_VIDEO0=$video TESTCAM_LOG=$scratch/tevrona.frames LD_PRELOAD=$build/lib/libtestcam.so \
   exec ./tevrona >"$scratch/tevrona.log" 2>&1) &
@@ -51,11 +63,21 @@ tevrona=$!
 pids+=($!)
 eviacam=$!
 
-# The first-run wizard is cancelled, as a user who keeps the defaults does; Tevrona's launch
+# The first-run wizard is cancelled with Escape, as a user who keeps the defaults does (a
+# window destroyed behind eViacam's back ends it with an X error later); Tevrona's launch
 # countdown starts its tracking after 11 s.
 for _ in $(seq 30); do
   if wizard=$(xdotool search --name "configuration wizard" 2>/dev/null | head -1) && [[ -n $wizard ]]; then
-    xdotool windowclose "$wizard" 2>/dev/null || true
+    sleep 1
+    xdotool windowfocus --sync "$wizard" key Escape 2>/dev/null || true
+    for _ in $(seq 10); do
+      xdotool search --name "configuration wizard" >/dev/null 2>&1 || break
+      sleep 1
+    done
+    if xdotool search --name "configuration wizard" >/dev/null 2>&1; then
+      echo "eViacam's wizard did not close" >&2
+      exit 1
+    fi
     break
   fi
   sleep 1
@@ -97,7 +119,7 @@ perFrame() { awk -v a="$1" -v b="$2" -v n="$3" -v hz="$hz" 'BEGIN { printf "%.2f
 # The video's picture size, from its AVI main header; the test camera offers only that size.
 size=$(python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(4096); i=d.index(b"avih")+8; print("%dx%d" % struct.unpack_from("<II", d, i + 32))' "$video")
 echo "window: $seconds s; load average before: $load_before, after: $load_after"
-echo "both: $size pictures from the test camera, each program with its default settings"
+echo "both: $size pictures from the test camera, each program with its default settings; Tevrona clicks by $trigger"
 echo "| program | frames received per s | CPU (% of one core) | CPU ms per received frame | test camera threads (% of one core, left out) |"
 echo "|---|---|---|---|---|"
 echo "| Tevrona | $(rate $((f1 - f0))) | $tev | $(perFrame $((t1 - t0)) $((c1 - c0)) $((f1 - f0))) | $(share $((c1 - c0)) 0) |"
