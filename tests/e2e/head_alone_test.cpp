@@ -162,6 +162,35 @@ protected:
     }
 
     VirtualUser user{xvfb.display(), tevrona.scratch()};
+
+    // Options opened by smiling, Dwell switched on and the options' OK pressed by dwelling;
+    // then a dwell click on a pad in another program beside the main window.
+    void switchDwellOnThenClickAnotherProgram()
+    {
+        ASSERT_TRUE(smileAt(
+            toolbarButton("O"), [&] { return desktop.window("Options").has_value(); }, 60s))
+            << "Options did not open by smiling";
+        const auto options = desktop.waitUntilPlaced("Options", 10s);
+        ASSERT_TRUE(options);
+        ASSERT_TRUE(dwellOnThenOptionsOk(*options))
+            << "dwell clicking did not come on, or the options' OK did not take a dwell click";
+
+        const Rect pad = padIn(besideMainWindow());
+        TargetClient targets(xvfb.display(), {{"pad", pad}});
+        ASSERT_TRUE(dwellAt(
+            pad, [&] { return pressedIn(targets, "pad"); }, 60s))
+            << "no dwell click on the target; buttons seen:" << buttonsSeen(targets);
+    }
+
+    // Exit by dwelling; the dwell setting is kept.
+    void exitByDwell()
+    {
+        ASSERT_TRUE(dwellAt(
+            toolbarButton("E"), [&] { return !tevrona.process().running(); }, 60s))
+            << "Exit did not end Tevrona";
+        EXPECT_EQ(tevrona.process().waitExit(10s), 0);
+        EXPECT_EQ(tevrona.configValue("detectDwellFlag"), 1.0) << "the dwell setting was not kept";
+    }
 };
 
 // The whole journey: the welcome at a first start, dwell clicking switched on in Options, a
@@ -186,21 +215,10 @@ TEST_F(HeadAlone, FirstStartToExitByHeadAlone)
     waitForMainWindow();
     ASSERT_TRUE(waitForTracking(30s));
 
-    // Dwell clicking on: Options opened, Dwell switched on, then the options' OK by dwelling.
-    ASSERT_TRUE(smileAt(
-        toolbarButton("O"), [&] { return desktop.window("Options").has_value(); }, 60s))
-        << "Options did not open by head";
-    const auto options = desktop.waitUntilPlaced("Options", 10s);
-    ASSERT_TRUE(options);
-    ASSERT_TRUE(dwellOnThenOptionsOk(*options))
-        << "dwell clicking did not come on, or the options' OK did not take a dwell click";
-
-    // A click in another program.
-    const Rect pad = padIn(besideMainWindow());
-    TargetClient targets(xvfb.display(), {{"pad", pad}});
-    ASSERT_TRUE(dwellAt(
-        pad, [&] { return pressedIn(targets, "pad"); }, 60s))
-        << "no dwell click on the target; buttons seen:" << buttonsSeen(targets);
+    // Dwell clicking on, then a click in another program.
+    switchDwellOnThenClickAnotherProgram();
+    if (HasFatalFailure())
+        return;
 
     // The guide opened (a window of Tevrona's, or of a browser, that was not there before),
     // and closed from its frame.
@@ -222,12 +240,7 @@ TEST_F(HeadAlone, FirstStartToExitByHeadAlone)
         frameCloseButton(*guide), [&] { return !desktop.window(guide->title, guide->type); }, 60s))
         << "the guide did not close by head";
 
-    // Exit.
-    ASSERT_TRUE(dwellAt(
-        toolbarButton("E"), [&] { return !tevrona.process().running(); }, 60s))
-        << "Exit did not end Tevrona";
-    EXPECT_EQ(tevrona.process().waitExit(10s), 0);
-    EXPECT_EQ(tevrona.configValue("detectDwellFlag"), 1.0) << "the dwell setting was not kept";
+    exitByDwell();
     EXPECT_EQ(tevrona.messages().size(), 1u)
         << "boxes besides the welcome: " << testing::PrintToString(tevrona.messages());
 }
@@ -240,25 +253,10 @@ TEST_F(HeadAlone, OptionsTargetAndExitBySmileAndDwell)
     waitForMainWindow();
     ASSERT_TRUE(waitForTracking(30s));
 
-    ASSERT_TRUE(smileAt(
-        toolbarButton("O"), [&] { return desktop.window("Options").has_value(); }, 60s))
-        << "Options did not open by smiling";
-    const auto options = desktop.waitUntilPlaced("Options", 10s);
-    ASSERT_TRUE(options);
-    ASSERT_TRUE(dwellOnThenOptionsOk(*options))
-        << "dwell clicking did not come on, or the options' OK did not take a dwell click";
-
-    const Rect pad = padIn(besideMainWindow());
-    TargetClient targets(xvfb.display(), {{"pad", pad}});
-    ASSERT_TRUE(dwellAt(
-        pad, [&] { return pressedIn(targets, "pad"); }, 60s))
-        << "no dwell click on the target; buttons seen:" << buttonsSeen(targets);
-
-    ASSERT_TRUE(dwellAt(
-        toolbarButton("E"), [&] { return !tevrona.process().running(); }, 60s))
-        << "Exit did not end Tevrona";
-    EXPECT_EQ(tevrona.process().waitExit(10s), 0);
-    EXPECT_EQ(tevrona.configValue("detectDwellFlag"), 1.0);
+    switchDwellOnThenClickAnotherProgram();
+    if (HasFatalFailure())
+        return;
+    exitByDwell();
     EXPECT_TRUE(tevrona.messages().empty()) << testing::PrintToString(tevrona.messages());
 }
 
