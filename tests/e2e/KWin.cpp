@@ -35,10 +35,12 @@ KWin::KWin()
     // may lack, and then no one may run it; a copy has none and runs as any program does.
     const fs::path program = root.path() / "kwin_wayland";
     fs::copy_file("/usr/bin/kwin_wayland", program);
-    // It tells its Xwayland's display only to the programs it starts, such as this one.
+    // It tells its Xwayland's display only to the programs it starts, such as this one. That
+    // Xwayland admits only its own user: the suite's root looks at our windows too.
     const fs::path sessionFile = root.path() / "session.env";
     const fs::path tell = root.path() / "tell-display";
-    std::ofstream(tell) << "#!/bin/sh\nprintenv DISPLAY > " << sessionFile.string() << "\n";
+    std::ofstream(tell) << "#!/bin/sh\nxhost +si:localuser:root >/dev/null\nprintenv DISPLAY > " << sessionFile.string()
+                        << "\n";
     fs::permissions(tell, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read
                               | fs::perms::others_exec);
     compositor = std::make_unique<ChildProcess>(

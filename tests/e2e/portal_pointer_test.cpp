@@ -161,6 +161,16 @@ TEST_F(KdePortalScenario, TheHeadMovesThePointerIntoANativeWindowAndADwellClicks
             xs.push_back(e->x);
     ASSERT_FALSE(xs.empty()) << describe(events);
     EXPECT_GE(*std::max_element(xs.begin(), xs.end()) - xs.front(), 20) << describe(events);
+    // KWin does not accelerate the portal's relative steps: the pointer is where Tevrona put
+    // it, so the follower, placed from Tevrona's own position, sits just above and to the
+    // right of where the window (at the screen's origin) saw the pointer.
+    const auto last = std::find_if(events.rbegin(), events.rend(),
+                                   [](const auto& e) { return e.kind == "enter" || e.kind == "motion"; });
+    const auto follower = Desktop(kwin.xDisplay()).follower();
+    ASSERT_TRUE(follower);
+    EXPECT_LE(distance({follower->rect.x, follower->rect.y}, {last->x + 10, last->y - 10}), 2)
+        << "follower at " << follower->rect.x << "," << follower->rect.y << ", pointer at " << last->x << "," << last->y
+        << ";" << describe(events);
     EXPECT_TRUE(tevrona.process().running()) << tevrona.output();
     EXPECT_TRUE(tevrona.messages().empty()) << tevrona.messages().front();
 }
