@@ -36,6 +36,14 @@ Rect frameCloseButton(const ScreenWindow& w)
     return {w.frame.x + w.frame.width - titleHeight - 2, w.frame.y + 2, titleHeight - 4, titleHeight - 4};
 }
 
+// The large Close button of Tevrona's own guide, at the right of its bottom row of buttons
+// (three targets wide, one high, inside the dialog's layout margin).
+Rect guideClose(const ScreenWindow& w)
+{
+    constexpr int margin = 11, side = 44;
+    return {w.rect.x + w.rect.width - margin - 3 * side, w.rect.y + w.rect.height - margin - side, 3 * side, side};
+}
+
 // A target of another program's, of this size, at shares of the way across and down the area.
 Rect padIn(Rect area, double across = 0.5, double down = 0.5)
 {
@@ -91,16 +99,27 @@ protected:
         mainWindow = *placed;
     }
 
-    // Points at the target by head and smiles until `done` holds (a smile may go unseen).
+    // Points at the target by head and smiles until `done` holds. A smile the program has not
+    // answered after a while is smiled again (it may have gone unseen); sooner, a second smile
+    // on a busy machine would click twice (people give a click a few seconds to show its effect).
     bool smileAt(Rect target, const std::function<bool()>& done, std::chrono::milliseconds timeout)
     {
+        constexpr auto patience = 4s;
         user.pointAt(target);
         const auto end = std::chrono::steady_clock::now() + timeout;
+        auto nextSmile = std::chrono::steady_clock::now();
+        bool wasSmiling = false;
         while (std::chrono::steady_clock::now() < end) {
             if (done())
                 return true;
-            if (user.resting() && !user.smiling())
+            const bool smiling = user.smiling();
+            if (wasSmiling && !smiling)
+                nextSmile = std::chrono::steady_clock::now() + patience;
+            wasSmiling = smiling;
+            if (!smiling && user.resting() && std::chrono::steady_clock::now() >= nextSmile) {
                 user.smile();
+                wasSmiling = true;
+            }
             std::this_thread::sleep_for(50ms);
         }
         return done();
@@ -161,7 +180,11 @@ protected:
             userSpeeds({{"detectDwellFlag", "1"}, {"detectSmileGeoFlag", "0"}, {"secDwellStartTime", "1.0"}}));
     }
 
-    VirtualUser user{xvfb.display(), tevrona.scratch()};
+    // A user whose smile Tevrona's geometric test sees at its default angle across the whole
+    // range of head turns; the first face's smile clears that angle only when facing the camera
+    // (docs/virtual-user.md), and at a first start a smile is the only click there is.
+    static constexpr int clearSmiler = 5;
+    VirtualUser user{xvfb.display(), tevrona.scratch(), HumanModel{}, 1, clearSmiler};
 
     // Options opened by smiling, Dwell switched on and the options' OK pressed by dwelling;
     // then a dwell click on a pad in another program beside the main window.
@@ -210,10 +233,12 @@ TEST_F(HeadAlone, FirstStartToExitByHeadAlone)
         const auto box = messageBox();
         return !box || box->id != welcome->id;
     };
+    // The welcome says tracking starts when the countdown ends: the user reads it, sees the
+    // follower window come, and only then turns to the box's OK.
+    ASSERT_TRUE(waitForTracking(30s));
     ASSERT_TRUE(smileAt(lowerRightButton(*welcome), welcomeGone, 90s)) << "the welcome box did not close by head";
     screenshot("head-alone-after-welcome.png");
     waitForMainWindow();
-    ASSERT_TRUE(waitForTracking(30s));
 
     // Dwell clicking on, then a click in another program.
     switchDwellOnThenClickAnotherProgram();
@@ -221,7 +246,7 @@ TEST_F(HeadAlone, FirstStartToExitByHeadAlone)
         return;
 
     // The guide opened (a window of Tevrona's, or of a browser, that was not there before),
-    // and closed from its frame.
+    // and closed.
     std::set<Window> before;
     for (const ScreenWindow& w : desktop.windows())
         before.insert(w.id);
@@ -236,8 +261,10 @@ TEST_F(HeadAlone, FirstStartToExitByHeadAlone)
     guide = desktop.waitUntilPlaced(guide->title, 15s, guide->type);
     ASSERT_TRUE(guide);
     screenshot("head-alone-guide.png");
+    // Tevrona's own guide (no browser here) by its Close button, a browser by its frame's.
+    const Rect close = guide->wmClass == "tevrona" ? guideClose(*guide) : frameCloseButton(*guide);
     ASSERT_TRUE(dwellAt(
-        frameCloseButton(*guide), [&] { return !desktop.window(guide->title, guide->type); }, 60s))
+        close, [&] { return !desktop.window(guide->title, guide->type); }, 60s))
         << "the guide did not close by head";
 
     exitByDwell();
