@@ -30,7 +30,11 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int targetCount = 13;
-constexpr double dwellSeconds = 1.0;  // secDwellStartTime: holding still this long clicks
+// Holding still this long starts the dwell (secDwellStartTime), and the click comes after the
+// dwell's own time (dwellDuration): movement time leaves both out.
+constexpr double dwellStartSeconds = 1.0;
+constexpr double dwellDurationSeconds = 0.8;
+constexpr double dwellSeconds = dwellStartSeconds + dwellDurationSeconds;
 
 struct Condition {
     int distance;  // circle diameter, pixels
@@ -168,7 +172,8 @@ int main(int argc, char** argv)
     // of the head-alone tests, with which the virtual user's range of turns reaches the screen.
     tevrona.writeConfig({{"detectDwellFlag", "1"},
                          {"detectSmileGeoFlag", "0"},
-                         {"secDwellStartTime", std::to_string(dwellSeconds)},
+                         {"secDwellStartTime", std::to_string(dwellStartSeconds)},
+                         {"dwellDuration", std::to_string(dwellDurationSeconds)},
                          {"showVideoFlag", "0"},
                          {"horSensitivity", "2.1"},
                          {"verSensitivity", "3.3"}});
