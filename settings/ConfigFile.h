@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The 32 persisted settings and their two files: config.xml in the user's config folder
-// (read at start-up, written at exit) and default.xml among the data files (read by "Reset
-// to default settings"). FileLocations says where those folders are.
+// The persisted settings (settingsTable) and their two files: config.xml in the user's config
+// folder (read at start-up, written at exit) and default.xml among the data files (read by
+// "Reset to default settings"). FileLocations says where those folders are.
 // Each setting stays a member of its owner; these functions only move values.
 
 #include <string>
@@ -14,14 +14,14 @@ struct MainWindowSettings;
 
 enum class ConfigRead { Loaded, Missing, Failed };
 
-// Reads all 32 keys from folder + "config.xml". A file that is missing, unreadable or
+// Reads every setting's key from folder + "config.xml". A file that is missing, unreadable or
 // cannot be parsed leaves every setting unchanged. A missing one (a first start) is only
 // reported by the result; an unreadable or unparsable one shows a message and is moved aside
 // to "config.xml.bad" so that the exit save does not destroy it.
 ConfigRead LoadConfig(FaceTracker& tracker, MouseDialog& mouse, MainWindowSettings& window, const std::string& folder,
                       Platform& platform);
 
-// Writes all 32 keys to folder + "config.xml", replacing the old file in one step.
+// Writes every setting's key to folder + "config.xml", replacing the old file in one step.
 // A Drag click kind is saved (and set) as Single.
 void SaveConfig(FaceTracker& tracker, MouseDialog& mouse, MainWindowSettings& window, const std::string& folder,
                 Platform& platform);

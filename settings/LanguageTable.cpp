@@ -3,6 +3,7 @@
 
 #include "Platform.h"
 #include "SafeParse.h"
+#include "SettingsTable.h"
 
 #include <opencv2/core.hpp>
 
@@ -78,7 +79,8 @@ void LanguageTable::readFrom(const cv::FileStorage& storage, int index, int lang
             update.newNames.push_back(readString(storage, prefix + std::to_string(i)));
     }
     const std::string languageKey = prefix + std::to_string(index);
-    for (int j = 0; j < textCount; ++j)
+    texts.assign(static_cast<size_t>(std::max(textCount, lastSettingText() + 1)), std::string());
+    for (size_t j = 0; j < texts.size(); ++j)
         texts[j] = readString(storage, languageKey + std::to_string(j));
     pauseUnavailable = readString(storage, languageKey + std::to_string(pauseUnavailableText));
     update.applyTexts = fillList || index != langNum;

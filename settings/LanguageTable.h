@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The user-interface languages of languages.xml: names and 33 texts per language.
+// The user-interface languages of languages.xml: names and texts per language.
 //
 // Keys: "languagesNum" (highest language index), "statictext" + i (name of language i)
 // and "statictext" + L + j (text j of language L). Names and texts share one key space,
@@ -17,6 +17,8 @@ class FileStorage;
 
 class LanguageTable {
 public:
+    // The options window's own block of texts (0 unused); a setting added since has its
+    // text after all the others (lastSettingText).
     static constexpr int textCount = 33;
     static constexpr int maxLanguages = 10;
     // After the options window's texts: the toolbar buttons' names (33 to 46), then their
@@ -48,9 +50,10 @@ public:
     bool read(const std::string& folder, int index, int langNum, Platform& platform, Update& update);
 
     int languageCount = 0;
-    bool fillList = true;                      // the language list is still to be filled
-    std::array<std::string, textCount> texts;  // of the language read last, UTF-8
-    std::string pauseUnavailable;              // of the same language; empty in older files
+    bool fillList = true;  // the language list is still to be filled
+    // Of the language read last, UTF-8: the first textCount, or up to the last of a setting's.
+    std::vector<std::string> texts = std::vector<std::string>(textCount);
+    std::string pauseUnavailable;  // of the same language; empty in older files
 
 private:
     void readFrom(const cv::FileStorage& storage, int index, int langNum, Update& update);

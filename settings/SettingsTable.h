@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The 32 persisted settings, one row each, in the order of the configuration files: key,
+// The persisted settings, one row each, in the order of the configuration files: key,
 // owner member, how the file holds it, initial value, the options control that edits it
-// (with its slider and label), whether Cancel restores it and whether default.xml holds it.
+// (with its text in languages.xml, its slider and label), whether Cancel restores it and
+// whether default.xml holds it. The options pages build their sliders from the rows.
 // The rows only describe: every value lives in its owner (FaceTracker, MouseDialog, the
 // main window's settings), and the owner's initialiser is the initial value in force.
 
@@ -13,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 class FaceTracker;
 class MouseDialog;
@@ -41,7 +43,18 @@ enum class SettingKind {
 
 enum class OptionsPage { None, Main, Advanced };
 
+// The runs of sliders of the options pages, each under its heading or in its place; the Main
+// page's first.
+enum class SliderGroup {
+    Speed,      // Main page
+    LongClick,  // Main page
+    Dwell,      // Main page
+    Motion,     // Advanced page: pause, smoothing, acceleration
+    Face,       // Advanced page
+};
+
 struct SliderSpec {
+    SliderGroup group;
     int labelId;  // the value label's control id
     int minimum;  // range of positions
     int maximum;
@@ -63,6 +76,7 @@ struct Setting {
     double initial;     // 0 for the text
     OptionsPage page;   // None: changed from the toolbar, or nowhere
     int controlId;      // 0 without a control on an options page
+    int textId;         // index of the label's text in languages.xml; 0 without one
     const char* label;  // built-in slider prefix or check box text
     std::optional<SliderSpec> slider;
     int positionOffset;                 // the control shows value + offset
@@ -83,6 +97,10 @@ struct Setting {
 };
 
 std::span<const Setting> settingsTable();
+// The sliders of a group, in the order of their texts in languages.xml, which is the page's.
+std::vector<const Setting*> slidersIn(SliderGroup group);
+// The highest text index a setting's control uses.
+int lastSettingText();
 // The pointer output the user chose: "automatic" (the session's own) or a --pointer name.
 inline constexpr const char* pointerBackendKey = "pointerBackend";
 // The setting an options control edits; nullptr for a control that edits none.

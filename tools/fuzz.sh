@@ -9,7 +9,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-fuzz
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DTEVRONA_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+(cd "$root" && cmake --preset fuzz >/dev/null)
 ninja -C "$build" -j2 fuzz_riff fuzz_config fuzz_languages fuzz_autostart fuzz_lbfmodel fuzz_cascade
 [ "${1:-build}" = build ] && exit 0
 

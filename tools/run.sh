@@ -5,8 +5,10 @@
 # folder) so that Tevrona can be seen working at once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/setup-debian.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+bash tools/setup-debian.sh --program
+# The program alone, without the tests and benchmarks (CMakePresets.json); tools/test.sh
+# configures them in the same folder again.
+cmake --preset program >/dev/null
 cmake --build build -j "$(nproc)" --target tevrona facesim-cli desktop_icons
 
 if [ "$#" -eq 0 ] && ! ls /dev/video* >/dev/null 2>&1; then

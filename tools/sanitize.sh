@@ -21,7 +21,6 @@ esac
 case $mode in
   asan)
     build=$root/build-asan
-    option=-DTEVRONA_SANITIZE=ON
     # The test programs of every component; the end-to-end ones drive the plain binary, and the
     # test camera is an LD_PRELOAD library that a sanitized process cannot load.
     targets=unit_tests
@@ -35,7 +34,6 @@ case $mode in
     ;;
   tsan)
     build=$root/build-tsan
-    option=-DTEVRONA_TSAN=ON
     targets="tracking_tests app_tests"
     select=(-R '^(ThreeThreads|TrackingRun|LostCamera|NoMouseObserver|Startup)\.')
     # The main-window tests' suppressions (Qt, FFmpeg, GLib: uninstrumented; reasons in the
@@ -49,7 +47,7 @@ case $mode in
 esac
 
 if [ $build_step = 1 ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEVRONA_WERROR=ON "$option" >/dev/null
+  (cd "$root" && cmake --preset "$mode" >/dev/null)
   # shellcheck disable=SC2086
   ninja -C "$build" -j "$(nproc)" $targets
 fi

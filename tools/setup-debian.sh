@@ -1,20 +1,25 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs every Debian 12 package that building, running and testing Tevrona needs.
+# Installs every Debian 12 package that building, running and testing Tevrona needs; with
+# --program, only those that building, packaging and running the program need (tools/run.sh).
 # Idempotent: does nothing (and prints nothing) when all are present.
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ pkg-config clang
+  cmake ninja-build g++ pkg-config
   libopencv-dev libopencv-contrib-dev opencv-data
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev
-  libsdl2-dev libx11-dev libxtst-dev libxi-dev libwayland-dev wayland-protocols
+  libsdl2-dev libx11-dev libxtst-dev libxi-dev libwayland-dev
+  dpkg-dev file
+  fonts-noto-color-emoji fonts-dejavu-core
+)
+[ "${1:-}" = --program ] || packages+=(
+  clang wayland-protocols
   libdlib-dev libdlib-data libdlib19.1
   libgtest-dev libgmock-dev libbenchmark-dev libv4l-dev
-  xvfb openbox x11-utils xdotool xinput imagemagick desktop-file-utils appstream dpkg-dev file
+  xvfb openbox x11-utils xdotool xinput imagemagick desktop-file-utils appstream
   sway xwayland x11-xserver-utils
   mutter xdg-desktop-portal xdg-desktop-portal-gnome dbus-daemon dbus-bin
   kwin-wayland xdg-desktop-portal-kde qtwayland5
-  fonts-noto-color-emoji fonts-dejavu-core
 )
 missing=()
 for p in "${packages[@]}"; do

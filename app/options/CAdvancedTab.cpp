@@ -65,10 +65,9 @@ CAdvancedTab::CAdvancedTab(const MessageSink& mainWindow, Platform& platform, QW
       aboutButton(control(OptionId::about, new QPushButton("About", this))), mainWindow(mainWindow), platform(platform)
 {
     namespace id = OptionId;
-    const std::initializer_list<int> upper{id::pause, id::smoothing, id::acceleration};
-    const std::initializer_list<int> face{id::faceNeighbours, id::cellsPerWidth, id::minMarks, id::facesPerFrame};
-    createSliders(sliders, upper, mainWindow, this);
-    createSliders(sliders, face, mainWindow, this);
+    using enum SliderGroup;
+    createSliders(sliders, Motion, mainWindow, this);
+    createSliders(sliders, Face, mainWindow, this);
     makeRowsTall(languageList->view());
     makeRowsTall(keyboardList->view());
     autostartBox->setChecked(IsAutostartRegistered());
@@ -83,9 +82,9 @@ CAdvancedTab::CAdvancedTab(const MessageSink& mainWindow, Platform& platform, QW
     boxes->addWidget(languageLabel, 1, 1);
     boxes->addWidget(languageList, 2, 1);
     page->addLayout(boxes);
-    for (int id : upper) {
-        addSliderRow(page, slider(id));
-        if (id == id::pause)
+    for (const Setting* setting : slidersIn(Motion)) {
+        addSliderRow(page, slider(setting->controlId));
+        if (setting->controlId == id::pause)
             page->addWidget(pauseUnavailableLabel);
     }
     // Where the desktop never shows Tevrona the user's own mouse, the pause could do nothing.
@@ -98,9 +97,10 @@ CAdvancedTab::CAdvancedTab(const MessageSink& mainWindow, Platform& platform, QW
     page->addWidget(faceHeading);
     auto* faceGrid = new QGridLayout;
     int row = 0;
-    for (int id : face) {
-        faceGrid->addWidget(slider(id).label, row, 0);
-        faceGrid->addLayout(sliderWithSteps(slider(id)), row++, 1);
+    for (const Setting* setting : slidersIn(Face)) {
+        OptionSlider& faceSlider = slider(setting->controlId);
+        faceGrid->addWidget(faceSlider.label, row, 0);
+        faceGrid->addLayout(sliderWithSteps(faceSlider), row++, 1);
     }
     faceGrid->setColumnStretch(1, 1);
     page->addLayout(faceGrid);
@@ -117,7 +117,11 @@ CAdvancedTab::CAdvancedTab(const MessageSink& mainWindow, Platform& platform, QW
     page->addLayout(buttons);
     page->addStretch();
 
-    for (int boxId : {id::flip, id::equalise, id::sound, id::multithreading}) {
+    // Every setting's check box but autostart's, which registers itself first (below).
+    for (const auto& entry : ticked) {
+        const int boxId = entry.first;
+        if (boxId == id::autostart)
+            continue;
         QCheckBox* box = checkBox(boxId);
         connect(box, &QCheckBox::clicked, this, [this, boxId, box] {
             ticked[boxId] = box->isChecked();

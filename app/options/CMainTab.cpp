@@ -11,21 +11,17 @@ CMainTab::CMainTab(const MessageSink& mainWindow, QWidget* parent)
       longClickHeading(headingLabel(OptionId::longClickHeading, "Long click timing, (sec)", this)),
       dwellHeading(headingLabel(OptionId::dwellHeading, "Dwell parameters", this))
 {
-    namespace id = OptionId;
-    const std::initializer_list<int> speed{id::horSensitivity, id::verSensitivity, id::smileAngle, id::smileNeighbours,
-                                           id::quickClickTime};
-    const std::initializer_list<int> longClick{id::smileWait, id::singleClickTime, id::doubleClickTime};
-    const std::initializer_list<int> dwell{id::dwellDisplacement, id::dwellStartTime, id::dwellDuration};
-    for (const auto& group : {speed, longClick, dwell})
+    using enum SliderGroup;
+    const std::pair<QLabel*, SliderGroup> groups[] = {
+        {speedHeading, Speed}, {longClickHeading, LongClick}, {dwellHeading, Dwell}};
+    for (const auto& [heading, group] : groups)
         createSliders(sliders, group, mainWindow, this);
 
     auto* page = new QVBoxLayout(this);
-    const std::pair<QLabel*, std::initializer_list<int>> groups[] = {
-        {speedHeading, speed}, {longClickHeading, longClick}, {dwellHeading, dwell}};
-    for (const auto& [heading, ids] : groups) {
+    for (const auto& [heading, group] : groups) {
         page->addWidget(heading);
-        for (int id : ids)
-            addSliderRow(page, slider(id));
+        for (const Setting* setting : slidersIn(group))
+            addSliderRow(page, slider(setting->controlId));
     }
     page->addStretch();
 }

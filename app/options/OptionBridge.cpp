@@ -105,9 +105,7 @@ void OptionBridge::refreshOptionPages()
         const double shown = setting.toControl(*number);
         // Each move is handled as a change: the page bounds the value and sends it back here.
         if (setting.slider) {
-            OptionSlider& slider = setting.page == OptionsPage::Main ? options.mainTab->slider(setting.controlId)
-                                                                     : advanced.slider(setting.controlId);
-            slider.showValue(shown);
+            options.slider(setting).showValue(shown);
             continue;
         }
         options.store(setting, shown);

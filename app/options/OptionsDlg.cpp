@@ -19,50 +19,22 @@
 namespace {
 
 enum class Page { Dialog, Main, Advanced };
-enum class Kind { Label, Prefix };
 
+// The texts of the controls that edit no setting; a setting's row names its control's text.
 struct TextTarget {
     int index;  // text index in languages.xml
     Page page;
-    int id;  // the control, or for a prefix the slider
-    Kind kind;
+    int id;
 };
 
 namespace id = OptionId;
 
 const TextTarget textTargets[] = {
-    {1, Page::Dialog, id::apply, Kind::Label},
-    {2, Page::Dialog, id::cancel, Kind::Label},
-    {3, Page::Main, id::speedHeading, Kind::Label},
-    {4, Page::Main, id::horSensitivity, Kind::Prefix},
-    {5, Page::Main, id::verSensitivity, Kind::Prefix},
-    {6, Page::Main, id::smileAngle, Kind::Prefix},
-    {7, Page::Main, id::smileNeighbours, Kind::Prefix},
-    {8, Page::Main, id::quickClickTime, Kind::Prefix},
-    {9, Page::Main, id::longClickHeading, Kind::Label},
-    {10, Page::Main, id::smileWait, Kind::Prefix},
-    {11, Page::Main, id::singleClickTime, Kind::Prefix},
-    {12, Page::Main, id::doubleClickTime, Kind::Prefix},
-    {13, Page::Main, id::dwellHeading, Kind::Label},
-    {14, Page::Main, id::dwellDisplacement, Kind::Prefix},
-    {15, Page::Main, id::dwellStartTime, Kind::Prefix},
-    {16, Page::Main, id::dwellDuration, Kind::Prefix},
-    {17, Page::Advanced, id::flip, Kind::Label},
-    {18, Page::Advanced, id::sound, Kind::Label},
-    {19, Page::Advanced, id::equalise, Kind::Label},
-    {20, Page::Advanced, id::autostart, Kind::Label},
-    {21, Page::Advanced, id::languageLabel, Kind::Label},
-    {22, Page::Advanced, id::pause, Kind::Prefix},
-    {23, Page::Advanced, id::smoothing, Kind::Prefix},
-    {24, Page::Advanced, id::multithreading, Kind::Label},
-    {25, Page::Advanced, id::acceleration, Kind::Prefix},
-    {26, Page::Advanced, id::faceHeading, Kind::Label},
-    {27, Page::Advanced, id::faceNeighbours, Kind::Prefix},
-    {28, Page::Advanced, id::cellsPerWidth, Kind::Prefix},
-    {29, Page::Advanced, id::minMarks, Kind::Prefix},
-    {30, Page::Advanced, id::facesPerFrame, Kind::Prefix},
-    {31, Page::Advanced, id::keyboardLabel, Kind::Label},
-    {32, Page::Advanced, id::reset, Kind::Label},
+    {1, Page::Dialog, id::apply},          {2, Page::Dialog, id::cancel},
+    {3, Page::Main, id::speedHeading},     {9, Page::Main, id::longClickHeading},
+    {13, Page::Main, id::dwellHeading},    {21, Page::Advanced, id::languageLabel},
+    {26, Page::Advanced, id::faceHeading}, {31, Page::Advanced, id::keyboardLabel},
+    {32, Page::Advanced, id::reset},
 };
 
 // Texts are shown as they are: no markup, no mnemonic.
@@ -137,26 +109,40 @@ OptionsDlg::OptionsDlg(MessageSink mainWindow, MouseDialog& mouseDialog, Platfor
         pageLayout->invalidate();
 }
 
-void OptionsDlg::applyLanguageTexts(const std::array<std::string, LanguageTable::textCount>& texts)
+void OptionsDlg::applyLanguageTexts(const std::vector<std::string>& texts)
 {
-    for (const TextTarget& target : textTargets) {
-        const QString text = QString::fromStdString(texts[target.index]);
-        if (target.kind == Kind::Prefix) {
-            OptionSlider& slider =
-                target.page == Page::Main ? mainTab->slider(target.id) : advancedTab->slider(target.id);
-            slider.prefix = text;
+    const auto pageWidget = [this](Page page) -> QWidget* {
+        return page == Page::Dialog ? static_cast<QWidget*>(this)
+               : page == Page::Main ? static_cast<QWidget*>(mainTab)
+                                    : static_cast<QWidget*>(advancedTab);
+    };
+    const auto setText = [&](Page page, int id, int index) {
+        setPlainText(pageWidget(page)->findChild<QWidget*>(QString::number(id), Qt::FindDirectChildrenOnly),
+                     QString::fromStdString(texts[index]));
+    };
+    for (const TextTarget& target : textTargets)
+        setText(target.page, target.id, target.index);
+    // A slider's text is the prefix of its value label; any other control shows its text itself.
+    for (const Setting& setting : settingsTable()) {
+        if (setting.textId == 0)
             continue;
-        }
-        QWidget* page = target.page == Page::Dialog ? static_cast<QWidget*>(this)
-                        : target.page == Page::Main ? static_cast<QWidget*>(mainTab)
-                                                    : static_cast<QWidget*>(advancedTab);
-        setPlainText(page->findChild<QWidget*>(QString::number(target.id), Qt::FindDirectChildrenOnly), text);
+        const Page page = setting.page == OptionsPage::Main ? Page::Main : Page::Advanced;
+        if (setting.slider)
+            slider(setting).prefix = QString::fromStdString(texts[setting.textId]);
+        else
+            setText(page, setting.controlId, setting.textId);
     }
     // Compose the value labels again with the new prefixes.
     for (const auto& slider : mainTab->sliders)
         slider->showLabel();
     for (const auto& slider : advancedTab->sliders)
         slider->showLabel();
+}
+
+OptionSlider& OptionsDlg::slider(const Setting& setting)
+{
+    return setting.page == OptionsPage::Main ? mainTab->slider(setting.controlId)
+                                             : advancedTab->slider(setting.controlId);
 }
 
 SettingValue OptionsDlg::storedValue(const Setting& setting)

@@ -5,17 +5,17 @@
 // Modeless; ending it only hides it.
 
 #include "AppMessages.h"
-#include "LanguageTable.h"
 #include "OptionSnapshot.h"
 
 #include <QDialog>
 
-#include <array>
 #include <string>
+#include <vector>
 
 class CAdvancedTab;
 class CMainTab;
 class MouseDialog;
+class OptionSlider;
 class Platform;
 class QPushButton;
 class QTabWidget;
@@ -42,8 +42,11 @@ public:
     SettingValue storedValue(const Setting& setting);
     void store(const Setting& setting, const SettingValue& value);
 
-    // Puts a language's texts (index 1-32) onto the controls and the slider prefixes.
-    void applyLanguageTexts(const std::array<std::string, LanguageTable::textCount>& texts);
+    // Puts a language's texts (LanguageTable::texts) onto the controls and the slider prefixes.
+    void applyLanguageTexts(const std::vector<std::string>& texts);
+
+    // The slider of a setting that has one, on its page.
+    OptionSlider& slider(const Setting& setting);
 
     void reject() override;  // Cancel, Escape and closing: back to the snapshot
     void OnApply();

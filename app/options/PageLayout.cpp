@@ -43,11 +43,11 @@ OptionSlider& findSlider(const std::vector<std::unique_ptr<OptionSlider>>& slide
     throw std::out_of_range("no slider " + std::to_string(id));
 }
 
-void createSliders(std::vector<std::unique_ptr<OptionSlider>>& sliders, std::initializer_list<int> ids,
+void createSliders(std::vector<std::unique_ptr<OptionSlider>>& sliders, SliderGroup group,
                    const MessageSink& mainWindow, QWidget* page)
 {
-    for (int id : ids)
-        sliders.push_back(std::make_unique<OptionSlider>(settingOf(id), mainWindow, page));
+    for (const Setting* setting : slidersIn(group))
+        sliders.push_back(std::make_unique<OptionSlider>(*setting, mainWindow, page));
 }
 
 const Setting& settingOf(int controlId)

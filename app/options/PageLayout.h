@@ -4,7 +4,6 @@
 
 #include "OptionSlider.h"
 
-#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -20,9 +19,9 @@ QHBoxLayout* sliderWithSteps(OptionSlider& slider);
 // The value label above the slider and its step buttons.
 void addSliderRow(QVBoxLayout* page, OptionSlider& slider);
 OptionSlider& findSlider(const std::vector<std::unique_ptr<OptionSlider>>& sliders, int id);
-// Adds the sliders of these controls, as their settings' rows describe them, in this order
-// (the order of the page, so that Tab goes down the page).
-void createSliders(std::vector<std::unique_ptr<OptionSlider>>& sliders, std::initializer_list<int> ids,
+// Adds the sliders of a group, as their settings' rows describe them, in the order of the page
+// (so that Tab goes down the page).
+void createSliders(std::vector<std::unique_ptr<OptionSlider>>& sliders, SliderGroup group,
                    const MessageSink& mainWindow, QWidget* page);
 // The setting a control of the page edits.
 const Setting& settingOf(int controlId);

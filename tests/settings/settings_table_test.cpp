@@ -16,7 +16,7 @@ namespace {
 SettingOwners ownersOf(Owners& o) { return {o.tracker, o.mouse, o.window}; }
 
 // The table and the fixture's independent list name the same settings in the same order.
-TEST(SettingsTable, RowsAreTheThirtyTwoSettingsInFileOrder)
+TEST(SettingsTable, RowsAreTheListedSettingsInFileOrder)
 {
     Owners o;
     std::vector<std::string> tableKeys;
@@ -26,7 +26,6 @@ TEST(SettingsTable, RowsAreTheThirtyTwoSettingsInFileOrder)
     for (const auto& [key, value] : settingsOf(o))
         listedKeys.push_back(key);
     EXPECT_EQ(tableKeys, listedKeys);
-    EXPECT_EQ(tableKeys.size(), 32u);
 }
 
 // Compared in the member's own type: 1.8 is the float 1.8f.
@@ -51,6 +50,8 @@ TEST(SettingsTable, ControlsAreUniqueAndSlidersConsistent)
     for (const Setting& setting : settingsTable()) {
         SCOPED_TRACE(setting.key);
         EXPECT_EQ(setting.page == OptionsPage::None, setting.controlId == 0);
+        // A control with a built-in text has its translations in languages.xml.
+        EXPECT_EQ(setting.label != nullptr, setting.textId != 0);
         if (setting.controlId != 0) {
             EXPECT_TRUE(ids.insert(setting.controlId).second);
             EXPECT_EQ(settingOfControl(setting.controlId), &setting);

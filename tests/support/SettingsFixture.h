@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The three owners of the settings on a virtual desktop, and all 32 settings listed
+// The three owners of the settings on a virtual desktop, and every setting listed
 // independently of the code under test, for whole-table comparisons.
 
 #include "FaceTracker.h"

@@ -15,7 +15,7 @@ const std::set<std::string> outsideSnapshot{"detectSmileGeoFlag",   "detectSmile
                                             "minDistRatio",         "needAutostart",     "langNum",
                                             "enableMultithreading", "pointerBackend"};
 
-TEST(OptionSnapshot, RestoresExactlyTheTwentyOneValues)
+TEST(OptionSnapshot, RestoresExactlyTheValuesCancelRestores)
 {
     Owners o;
     o.tracker.ewmaAlpha = 0.6;  // not a float value: must come back as it was
@@ -29,13 +29,13 @@ TEST(OptionSnapshot, RestoresExactlyTheTwentyOneValues)
     restoreOptionSnapshot(snapshot, o.tracker, o.mouse, o.window);
 
     const SettingList restored = settingsOf(o);
-    int snapshotValues = 0;
+    std::size_t snapshotValues = 0;
     for (std::size_t i = 0; i < restored.size(); ++i) {
         const bool inSnapshot = !outsideSnapshot.contains(restored[i].first);
         snapshotValues += inSnapshot;
         EXPECT_EQ(restored[i], inSnapshot ? taken[i] : changed[i]) << restored[i].first;
     }
-    EXPECT_EQ(snapshotValues, 21);
+    EXPECT_EQ(snapshot.values.size(), snapshotValues);
     EXPECT_EQ(o.window.faceFrames, 5);
     EXPECT_FALSE(o.tracker.needReinit);
 }

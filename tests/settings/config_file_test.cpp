@@ -396,7 +396,7 @@ TEST(ConfigFile, LinkedConfigIsReadAndWrittenThroughTheLink)
     save(written, folder.path + "tevrona/");
     EXPECT_TRUE(written.platform.messages.empty());
     EXPECT_TRUE(std::filesystem::is_symlink(folder.path + "tevrona/config.xml"));
-    EXPECT_EQ(keysInFile(folder.read("dotfiles/tevrona.xml")).size(), 32u);
+    EXPECT_EQ(keysInFile(folder.read("dotfiles/tevrona.xml")).size(), settingsOf(written).size());
 
     Owners read;
     load(read, folder.path + "tevrona/");
