@@ -215,17 +215,24 @@ void VirtualUser::run(Clock::time_point start)
         const Point seen = m.pointerAt(seenTime);
         if (!m.judged) {
             const Point from = m.turn.pointerAtStart;
-            const bool followed =
-                std::hypot(seen.x - from.x, seen.y - from.y) > stillPixels && m.pointerStill(seenTime, m.settle());
-            if (!followed && seenTime < turnEnd + longestWaitSeconds + m.settle())
+            const bool pointerMoved = std::hypot(seen.x - from.x, seen.y - from.y) > stillPixels;
+            const bool followed = pointerMoved && m.pointerStill(seenTime, m.settle());
+            // A pointer that moved but keeps trembling is judged before a dwell would click
+            // where it is; one that has not moved at all (tracking not on yet) is given longer.
+            const double longestWait = pointerMoved ? m.longestSettle : longestWaitSeconds + m.settle();
+            if (!followed && seenTime < turnEnd + longestWait)
                 return;
             m.judged = true;
-            m.unanswered = !followed;
+            m.unanswered = !pointerMoved;
             if (trace)
                 std::fprintf(stderr,
-                             "[user %.2f] judged %s %.2f s after the turn: moved %d,%d, now at %d,%d; waits %.2f s\n",
-                             t, followed ? "followed" : "unanswered", seenTime - turnEnd, seen.x - from.x,
-                             seen.y - from.y, m.pointerAt(t).x, m.pointerAt(t).y, m.settle());
+                             "[user %.2f] judged (%s) %.2f s after the turn: moved %d,%d, now at %d,%d; waits %.2f s\n",
+                             t,
+                             followed       ? "settled"
+                             : pointerMoved ? "still moving"
+                                            : "unanswered",
+                             seenTime - turnEnd, seen.x - from.x, seen.y - from.y, m.pointerAt(t).x, m.pointerAt(t).y,
+                             m.settle());
             const cv::Vec2d turned = m.turn.to - m.turn.from;
             const bool atEdge = seen.x <= 0 || seen.y <= 0 || seen.x >= screen.width - 1 || seen.y >= screen.height - 1;
             const double moved[2] = {double(seen.x - m.turn.pointerAtStart.x),
