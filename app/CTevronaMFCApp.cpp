@@ -74,15 +74,11 @@ int CTevronaMFCApp::run(int argc, char** argv, const CommandLine& line)
     faceTracker->mouseDialog = mouseDialog.get();
     mainWindow->mouseDialog = mouseDialog.get();
     mainWindow->faceTracker = faceTracker.get();
-    mouseDialog->mainWindow = mainWindow->messageSink();
+    mouseDialog->mainWindow = mainWindow.get();
     mainWindow->cameraSource = line.cameraSource;
 
     platform.messageOwner = mainWindow.get();
-    platform.previewSink = [window = mainWindow.get()](const cv::Mat& bgr) { window->showPreviewFrame(bgr); };
-    platform.previewResize = [window = mainWindow.get()](int width, int height) {
-        window->resizePreview(width, height);
-    };
-    platform.previewDestroy = [window = mainWindow.get()] { window->destroyPreview(); };
+    platform.previewSink = mainWindow.get();
     platform.pointerLost = [&] {
         platform.messageBox(pointerLostText);
         if (!faceTracker->stopped)
@@ -108,8 +104,6 @@ int CTevronaMFCApp::run(int argc, char** argv, const CommandLine& line)
     platform.waitForMessageBoxes();
     platform.messageOwner = nullptr;
     platform.previewSink = nullptr;
-    platform.previewResize = nullptr;
-    platform.previewDestroy = nullptr;
     platform.pointerLost = nullptr;
     faceTracker.reset();
     mouseDialog.reset();

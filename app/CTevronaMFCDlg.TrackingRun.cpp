@@ -44,6 +44,14 @@ void observeMouse(Platform& platform, std::function<void(const MouseActivity&)> 
 }
 }  // namespace
 
+// The tracking loop runs inside this handler. The first Start that has a camera starts the face
+// detector and cursor mover threads and then loops over the frame step (runTrackingLoop) on the
+// user-interface thread: it returns only when the program ends or the camera stops giving
+// pictures. Meanwhile every other user-interface event (toolbar commands, later Start/Stop
+// presses, which only flip `stopped`, timers, the options window, message boxes, the mouse
+// observer, calls queued by the worker threads) runs inside the frame step's 20-ms wait,
+// platform.dispatchEventsFor(20), between two frames. A camera found again after it was lost
+// runs the loop the same way, inside the retry timer's handler (resumeAfterLostCamera).
 void CTevronaMFCDlg::OnStartStop()
 {
     // A press while the camera is being opened: that Start is still under way.
@@ -98,7 +106,7 @@ void CTevronaMFCDlg::OnStartStop()
         return;
 
     embedPreview();
-    tracker.firstStartInit(messageSink());
+    tracker.firstStartInit();
     firstStartPending = false;
     startWorkers();
     if (!platform.canInjectInput())
@@ -165,7 +173,7 @@ void CTevronaMFCDlg::embedPreview()
         previewAspect = frameWidth / frameHeight;
     layOutPreview();
     platform.resizePreview(static_cast<int>(previewWidth), static_cast<int>(previewHeight));
-    faceTracker->previewCreated = true;
+    previewCreated = true;
     repaint();
 }
 
@@ -278,8 +286,8 @@ void CTevronaMFCDlg::resumeAfterLostCamera()
 void CTevronaMFCDlg::beforeFrameStep()
 {
     FaceTracker& tracker = *faceTracker;
-    if (tracker.syntheticInputSeen) {
-        tracker.syntheticInputSeen = false;
+    if (syntheticInputSeen) {
+        syntheticInputSeen = false;
         mouseActivityFlag = false;
     } else if (mouseActivityFlag) {
         platform.setFollowerVisible(false);

@@ -329,7 +329,7 @@ void CTevronaMFCDlg::layOutPreview()
     preview->setGeometry(static_cast<int>(previewLeft), static_cast<int>(previewTop), static_cast<int>(previewWidth),
                          static_cast<int>(previewHeight));
     preview->repaint();
-    if (faceTracker->previewCreated)
+    if (previewCreated)
         platform.resizePreview(static_cast<int>(previewWidth), static_cast<int>(previewHeight));
     fullWindowRect = geometry();
 }

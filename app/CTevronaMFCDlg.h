@@ -8,9 +8,11 @@
 #include "AppMessages.h"
 #include "ButtonImages.h"
 #include "ClickType.h"
+#include "MainWindowCalls.h"
 #include "MainWindowIds.h"
 #include "MainWindowSettings.h"
 #include "Platform.h"
+#include "PreviewSink.h"
 
 #include <opencv2/face.hpp>
 #include <opencv2/videoio.hpp>
@@ -41,7 +43,7 @@ class QLabel;
 class QPushButton;
 class QTimer;
 
-class CTevronaMFCDlg : public QDialog, public MainWindowSettings {
+class CTevronaMFCDlg : public QDialog, public MainWindowSettings, public MainWindowCalls, public PreviewSink {
 public:
     explicit CTevronaMFCDlg(Platform& platform);
     ~CTevronaMFCDlg() override;
@@ -73,6 +75,8 @@ public:
     // Written by the mouse observer; the left-button flag is read by the cursor mover thread.
     std::atomic<bool> leftButtonFlag{false};
     bool mouseActivityFlag = false;
+    bool syntheticInputSeen = false;  // our own click comes: the mouse activity it makes is no pause
+    bool previewCreated = false;      // the preview has been laid out once, at the first Start
 
     // Start-up and shutdown (CTevronaMFCDlg.cpp).
     int DoModal();
@@ -91,15 +95,21 @@ public:
     void shutDown();
     void joinWorkers();
 
-    // Tracking run (CTevronaMFCDlg.TrackingRun.cpp).
+    // Tracking run (CTevronaMFCDlg.TrackingRun.cpp). The first Start runs the tracking loop and
+    // returns only when it ends: see OnStartStop.
     void OnStartStop();
     void onMouseActivity(const MouseActivity& activity);
     void beforeFrameStep();
     bool trackingRunning() const { return trackingLoopRunning; }
 
-    // Application messages and timers (CTevronaMFCDlg.Messages.cpp).
+    // The follower window's calls, the options window's messages, and the timers
+    // (CTevronaMFCDlg.Messages.cpp).
+    void onOwnInput() override;
+    void restoreLeftClick(bool doubleClick) override;
+    void dragMainWindow(const PointerStep& step) override;
+    void dragOptionsWindow(const PointerStep& step) override;
     void handleMessage(unsigned message, std::uintptr_t wParam);
-    MessageSink messageSink();  // handleMessage, for the objects that send to this window
+    MessageSink messageSink();  // handleMessage, for the options window
     void OnTimer(MainWindowTimer id);
     void SetTimer(MainWindowTimer id, int milliseconds);
     void KillTimer(MainWindowTimer id);
@@ -131,9 +141,9 @@ public:
     std::optional<ButtonImage> shownImage(ToolbarButton id) const;
 
     // Camera preview, driven by the platform.
-    void showPreviewFrame(const cv::Mat& bgr);
-    void resizePreview(int width, int height);
-    void destroyPreview();
+    void showPreviewFrame(const cv::Mat& bgr) override;
+    void resizePreview(int width, int height) override;
+    void destroyPreview() override;
 
 protected:
     void done(int result) override;
@@ -174,7 +184,7 @@ private:
     void cancelCountdown(const QString& caption);
     void startCountdown();
     void showWelcome();
-    void dragWindow(QWidget* window);
+    void dragWindow(QWidget* window, const PointerStep& step);
     // A desktop point (X's device pixels) in the window system's scaled pixels.
     QPoint toLogical(ScreenPoint device) const;
     void placeOptionsWindow();

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SettingsTable.h"
 
-#include "FaceTracker.h"
+#include "ClickSettings.h"
 #include "MainWindowSettings.h"
-#include "MouseDialog.h"
+#include "TrackerSettings.h"
 
 #include <atomic>
 #include <type_traits>
@@ -25,9 +25,9 @@ template <class Field> struct Plain<std::atomic<Field>> {
 
 template <class Owner> Owner& ownerIn(const SettingOwners& owners)
 {
-    if constexpr (std::is_same_v<Owner, FaceTracker>)
+    if constexpr (std::is_same_v<Owner, TrackerSettings>)
         return owners.tracker;
-    else if constexpr (std::is_same_v<Owner, MouseDialog>)
+    else if constexpr (std::is_same_v<Owner, ClickSettings>)
         return owners.mouse;
     else
         return owners.window;
@@ -67,94 +67,100 @@ using enum SettingKind;
 using enum OptionsPage;
 
 // A setting the options pages do not show: the toolbar changes it, or nothing does.
-constexpr Setting unlisted(const char* key, SettingKind kind, SettingMember member, double initial,
-                           bool inDefaults = true)
+constexpr Setting unlisted(const char* key, SettingKind kind, SettingMember member, bool inDefaults = true)
 {
-    return {key, kind, member, initial, None, 0, nullptr, std::nullopt, 0, false, inDefaults};
+    return {key, kind, member, None, 0, nullptr, std::nullopt, 0, false, inDefaults};
 }
 
 // A name the options pages do not show, read before anything else at start.
-constexpr Setting unlistedWord(const char* key, SettingMember member, const char* initialWord)
+constexpr Setting unlistedWord(const char* key, SettingMember member)
 {
-    return {key, Word, member, 0, None, 0, nullptr, std::nullopt, 0, false, false, initialWord};
+    return {key, Word, member, None, 0, nullptr, std::nullopt, 0, false, false};
 }
 
 // A setting with a slider; Cancel restores it unless said otherwise.
-constexpr Setting onSlider(const char* key, SettingKind kind, SettingMember member, double initial, OptionsPage page,
-                           int id, const char* prefix, SliderSpec slider, bool cancelRestores = true,
-                           int positionOffset = 0)
+constexpr Setting onSlider(const char* key, SettingKind kind, SettingMember member, OptionsPage page, int id,
+                           const char* prefix, SliderSpec slider, bool cancelRestores = true, int positionOffset = 0)
 {
-    return {key, kind, member, initial, page, id, prefix, slider, positionOffset, cancelRestores, true};
+    return {key, kind, member, page, id, prefix, slider, positionOffset, cancelRestores, true};
 }
 
 // A setting with another control of the Advanced page: a check box, the language list, the path box.
-constexpr Setting onAdvancedPage(const char* key, SettingKind kind, SettingMember member, double initial, int id,
-                                 const char* text, bool cancelRestores, bool inDefaults = true)
+constexpr Setting onAdvancedPage(const char* key, SettingKind kind, SettingMember member, int id, const char* text,
+                                 bool cancelRestores, bool inDefaults = true)
 {
-    return {key, kind, member, initial, Advanced, id, text, std::nullopt, 0, cancelRestores, inDefaults};
+    return {key, kind, member, Advanced, id, text, std::nullopt, 0, cancelRestores, inDefaults};
 }
 
-using T = FaceTracker;
-using M = MouseDialog;
+using T = TrackerSettings;
+using M = ClickSettings;
 using W = MainWindowSettings;
 namespace id = OptionId;
 
 constexpr Setting table[] = {
-    unlisted("detectSmileGeoFlag", Flag, member<&T::detectSmileGeoFlag>(), 1),
-    unlisted("detectSmileAIFlag", Flag, member<&T::detectSmileAIFlag>(), 0),
-    unlisted("detectDwellFlag", Flag, member<&T::detectDwellFlag>(), 0),
-    unlisted("mouseClick", ClickKind, member<&M::clickType>(), 0),
-    unlisted("isQuickClick", Flag, member<&T::isQuickClick>(), 0),
-    onSlider("horSensitivity", Single, member<&T::horSensitivity>(), 1.5, Main, id::horSensitivity,
+    unlisted("detectSmileGeoFlag", Flag, member<&T::detectSmileGeoFlag>()),
+    unlisted("detectSmileAIFlag", Flag, member<&T::detectSmileAIFlag>()),
+    unlisted("detectDwellFlag", Flag, member<&T::detectDwellFlag>()),
+    unlisted("mouseClick", ClickKind, member<&M::clickType>()),
+    unlisted("isQuickClick", Flag, member<&T::isQuickClick>()),
+    onSlider("horSensitivity", Single, member<&T::horSensitivity>(), Main, id::horSensitivity,
              "Horizontal mouse speed (X): ", {id::horSensitivityLabel, 3, 60, 10, 0.3f, 1}),
-    onSlider("verSensitivity", Single, member<&T::verSensitivity>(), 1.8, Main, id::verSensitivity,
+    onSlider("verSensitivity", Single, member<&T::verSensitivity>(), Main, id::verSensitivity,
              "Vertical mouse speed (Y): ", {id::verSensitivityLabel, 3, 80, 10, 0.3f, 1}),
-    onSlider("smilingTriggerAngle", Integer, member<&T::smilingTriggerAngle>(), 100, Main, id::smileAngle,
+    onSlider("smilingTriggerAngle", Integer, member<&T::smilingTriggerAngle>(), Main, id::smileAngle,
              "Smile angle (geometric): ", {id::smileAngleLabel, 60, 170, 1, 60, 0}),
-    onSlider("minNeighborsSmileDetector", Integer, member<&T::minNeighborsSmileDetector>(), 60, Main,
-             id::smileNeighbours, "Recognition threshold (AI): ", {id::smileNeighboursLabel, 2, 300, 1, 2, 0}),
-    onSlider("dwellDisp", Single, member<&M::dwellDisp>(), 1.0, Main, id::dwellDisplacement,
+    onSlider("minNeighborsSmileDetector", Integer, member<&T::minNeighborsSmileDetector>(), Main, id::smileNeighbours,
+             "Recognition threshold (AI): ", {id::smileNeighboursLabel, 2, 300, 1, 2, 0}),
+    onSlider("dwellDisp", Single, member<&M::dwellDisp>(), Main, id::dwellDisplacement,
              "Dwell displacement: ", {id::dwellDisplacementLabel, 1, 150, 100, 0.1f, 1}),
-    onSlider("dwellDuration", Single, member<&M::dwellDuration>(), 0.8, Main, id::dwellDuration,
+    onSlider("dwellDuration", Single, member<&M::dwellDuration>(), Main, id::dwellDuration,
              "Dwell duration, (sec): ", {id::dwellDurationLabel, 2, 50, 10, 0.2f, 1}),
-    onSlider("secQuickClick", Single, member<&M::secQuickClick>(), 0.6, Main, id::quickClickTime,
+    onSlider("secQuickClick", Single, member<&M::secQuickClick>(), Main, id::quickClickTime,
              "Quick click time, (sec): ", {id::quickClickTimeLabel, 2, 40, 10, 0.2f, 1}),
-    onSlider("secSmile", Single, member<&M::secSmile>(), 0.6, Main, id::smileWait,
+    onSlider("secSmile", Single, member<&M::secSmile>(), Main, id::smileWait,
              "Waiting: ", {id::smileWaitLabel, 2, 30, 10, 0.2f, 1}),
-    onSlider("secOneClick", Single, member<&M::secOneClick>(), 0.9, Main, id::singleClickTime,
+    onSlider("secOneClick", Single, member<&M::secOneClick>(), Main, id::singleClickTime,
              "1x click: ", {id::singleClickTimeLabel, 2, 30, 10, 0.2f, 1}),
-    onSlider("secDoubleClick", Single, member<&M::secDoubleClick>(), 0.9, Main, id::doubleClickTime,
+    onSlider("secDoubleClick", Single, member<&M::secDoubleClick>(), Main, id::doubleClickTime,
              "2x clicks: ", {id::doubleClickTimeLabel, 2, 30, 10, 0.2f, 1}),
-    onSlider("secDwellStartTime", Single, member<&M::secDwellStartTime>(), 2.0, Main, id::dwellStartTime,
+    onSlider("secDwellStartTime", Single, member<&M::secDwellStartTime>(), Main, id::dwellStartTime,
              "Time to dwell, (sec): ", {id::dwellStartTimeLabel, 2, 100, 10, 0.2f, 1}),
-    onAdvancedPage("flipCameraFlag", Flag, member<&T::flipCameraFlag>(), 0, id::flip, "Flip mouse movement", true),
-    unlisted("showVideoFlag", Flag, member<&T::showVideoFlag>(), 1),
-    onSlider("ewmaAlpha", Real, member<&T::ewmaAlpha>(), 0.6, Advanced, id::smoothing,
+    onAdvancedPage("flipCameraFlag", Flag, member<&T::flipCameraFlag>(), id::flip, "Flip mouse movement", true),
+    unlisted("showVideoFlag", Flag, member<&T::showVideoFlag>()),
+    onSlider("ewmaAlpha", Real, member<&T::ewmaAlpha>(), Advanced, id::smoothing,
              "Smoothing threshold: ", {id::smoothingLabel, 1, 80, 100, 0.01f, 2}),
-    onSlider("velocitySlider", Single, member<&T::velocitySlider>(), 3.0, Advanced, id::acceleration,
+    onSlider("velocitySlider", Single, member<&T::velocitySlider>(), Advanced, id::acceleration,
              "Acceleration: ", {id::accelerationLabel, 10, 50, 10, 1.0f, 1}),
-    onSlider("minFaceNeighbors", Integer, member<&T::minFaceNeighbors>(), 5, Advanced, id::faceNeighbours,
+    onSlider("minFaceNeighbors", Integer, member<&T::minFaceNeighbors>(), Advanced, id::faceNeighbours,
              "Threshold (AI): ", {id::faceNeighboursLabel, 2, 100, 1, 2, 0}),
-    onAdvancedPage("editKeyboard", Path, member<&W::editKeyboard>(), 0, id::keyboardPath, nullptr, true),
-    onAdvancedPage("needEqualize", Flag, member<&T::needEqualize>(), 0, id::equalise, "Equalize brightness", true),
-    onAdvancedPage("needAutostart", Flag, member<&W::needAutostart>(), 0, id::autostart, "Autostart at login", false,
+    onAdvancedPage("editKeyboard", Path, member<&W::editKeyboard>(), id::keyboardPath, nullptr, true),
+    onAdvancedPage("needEqualize", Flag, member<&T::needEqualize>(), id::equalise, "Equalize brightness", true),
+    onAdvancedPage("needAutostart", Flag, member<&W::needAutostart>(), id::autostart, "Autostart at login", false,
                    false),
-    onSlider("minDistRatio", Real, member<&T::minDistRatio>(), 6.0, Advanced, id::cellsPerWidth,
+    onSlider("minDistRatio", Real, member<&T::minDistRatio>(), Advanced, id::cellsPerWidth,
              "Cells/width: ", {id::cellsPerWidthLabel, 1, 10, 1, 1, 0}, false),
-    onSlider("minCornersCount", Integer, member<&T::minCornersCount>(), 10, Advanced, id::minMarks,
+    onSlider("minCornersCount", Integer, member<&T::minCornersCount>(), Advanced, id::minMarks,
              "Min marks: ", {id::minMarksLabel, 3, 15, 1, 3, 0}),
-    onSlider("faceFrames", Integer, member<&W::faceFrames>(), 5, Advanced, id::facesPerFrame,
+    onSlider("faceFrames", Integer, member<&W::faceFrames>(), Advanced, id::facesPerFrame,
              "Face/frame: ", {id::facesPerFrameLabel, 1, 10, 1, 1, 0}, true, 1),
-    onSlider("pauseTime", Single, member<&W::pauseTime>(), 4.0, Advanced, id::pause,
+    onSlider("pauseTime", Single, member<&W::pauseTime>(), Advanced, id::pause,
              "Pause after touching a physical mouse: ", {id::pauseLabel, 2, 100, 10, 0.2f, 1}),
-    onAdvancedPage("needSound", Flag, member<&M::needSound>(), 1, id::sound, "Mouse click sound", true),
-    onAdvancedPage("langNum", Integer, member<&W::langNum>(), 0, id::language, nullptr, false, false),
-    onAdvancedPage("enableMultithreading", Flag, member<&W::enableMultithreading>(), 0, id::multithreading,
+    onAdvancedPage("needSound", Flag, member<&M::needSound>(), id::sound, "Mouse click sound", true),
+    onAdvancedPage("langNum", Integer, member<&W::langNum>(), id::language, nullptr, false, false),
+    onAdvancedPage("enableMultithreading", Flag, member<&W::enableMultithreading>(), id::multithreading,
                    "Enable OpenCV multithreading", false),
-    unlistedWord(pointerBackendKey, member<&W::pointerBackend>(), "automatic"),
+    unlistedWord(pointerBackendKey, member<&W::pointerBackend>()),
 };
 
 }  // namespace
+
+SettingValue Setting::initial() const
+{
+    TrackerSettings tracker;
+    ClickSettings mouse;
+    MainWindowSettings window;
+    return member.get({tracker, mouse, window});
+}
 
 std::optional<Setting::Range> Setting::range() const
 {

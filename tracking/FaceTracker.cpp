@@ -6,7 +6,7 @@
 
 FaceTracker::FaceTracker(Platform& platform) : platform(platform) {}
 
-void FaceTracker::firstStartInit(MessageSink mainWindowHandler)
+void FaceTracker::firstStartInit()
 {
     const ScreenSize desktop = platform.desktopSize();
     screenWidth = desktop.width;
@@ -15,7 +15,6 @@ void FaceTracker::firstStartInit(MessageSink mainWindowHandler)
     const auto frameWidth = static_cast<float>(camera.get(cv::CAP_PROP_FRAME_WIDTH));
     const auto frameHeight = static_cast<float>(camera.get(cv::CAP_PROP_FRAME_HEIGHT));
 
-    mainWindow = std::move(mainWindowHandler);
     cursorPos = {0, 0};
     subPixCriteria = cv::TermCriteria(cv::TermCriteria::COUNT + cv::TermCriteria::EPS, 6, 0.03);
 

@@ -182,7 +182,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the camera pipe does not open\n");
         return 1;
     }
-    tracker.firstStartInit([](unsigned, std::uintptr_t) {});
+    tracker.firstStartInit();
 
     const std::atomic<int> faceFrames{5};
     const std::atomic<bool> leftButtonDown{false};

@@ -94,7 +94,7 @@ protected:
         tracker->mouseDialog = mouse.get();
         window->mouseDialog = mouse.get();
         window->faceTracker = tracker.get();
-        mouse->mainWindow = window->messageSink();
+        mouse->mainWindow = window.get();
     }
 
     // Start-up as the program does it, with the window shown on the virtual screen.

@@ -46,7 +46,7 @@ void Engine::start(const std::string& cameraSource)
 {
     if (!tracker.camera.open(cameraSource, cv::CAP_IMAGES))
         throw std::runtime_error("camera source does not open: " + cameraSource);
-    tracker.firstStartInit([](unsigned, std::uintptr_t) {});
+    tracker.firstStartInit();
 }
 
 int Engine::leftClicks() const
