@@ -7,6 +7,7 @@
 
 #include "AppMessages.h"
 #include "ButtonImages.h"
+#include "Camera.h"
 #include "ClickType.h"
 #include "MainWindowCalls.h"
 #include "MainWindowIds.h"
@@ -42,6 +43,7 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QTimer;
+class TrackingEngine;
 
 class CTevronaMFCDlg : public QDialog, public MainWindowSettings, public MainWindowCalls, public PreviewSink {
 public:
@@ -49,8 +51,11 @@ public:
     ~CTevronaMFCDlg() override;
 
     Platform& platform;
-    MouseDialog* mouseDialog = nullptr;  // not owned
-    FaceTracker* faceTracker = nullptr;  // not owned
+    // The engine this window drives (not owned), and its two parts, set by useEngine.
+    TrackingEngine* engine = nullptr;
+    MouseDialog* mouseDialog = nullptr;
+    FaceTracker* faceTracker = nullptr;
+    void useEngine(TrackingEngine& parts);
 
     FileLocations files;  // the program folder, split where an installed program keeps its files
     bool countdownActive = true;
@@ -163,10 +168,7 @@ private:
     void redraw(std::initializer_list<ToolbarButton> ids);
     void resizeClient(QSize client);
 
-    enum class CameraOutcome { Opened, Missing, Busy, Denied };
-    CameraOutcome openCamera();
-    // Runs the open on a thread of its own, within the time limit; true when it opened.
-    bool openInBackground(std::function<bool(cv::VideoCapture&)> open);
+    Camera::Outcome openCamera();
     void embedPreview();
     void startWorkers();
     void runTrackingLoop();

@@ -2,7 +2,6 @@
 #include "FaceTracker.h"
 #include "Platform.h"
 
-#include <opencv2/videoio.hpp>
 
 FaceTracker::FaceTracker(Platform& platform) : platform(platform) {}
 
@@ -12,8 +11,8 @@ void FaceTracker::firstStartInit()
     screenWidth = desktop.width;
     screenHeight = desktop.height;
 
-    const auto frameWidth = static_cast<float>(camera.get(cv::CAP_PROP_FRAME_WIDTH));
-    const auto frameHeight = static_cast<float>(camera.get(cv::CAP_PROP_FRAME_HEIGHT));
+    const auto frameWidth = static_cast<float>(camera.frameWidth());
+    const auto frameHeight = static_cast<float>(camera.frameHeight());
 
     cursorPos = {0, 0};
     subPixCriteria = cv::TermCriteria(cv::TermCriteria::COUNT + cv::TermCriteria::EPS, 6, 0.03);

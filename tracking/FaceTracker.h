@@ -7,6 +7,7 @@
 // touches it: the face detector thread (runFaceDetector) and the cursor mover thread
 // (MouseDialog::runCursorMover). A group that says nothing is the user-interface thread's.
 
+#include "Camera.h"
 #include "ClickTriggers.h"
 #include "EwmaFilter.h"
 #include "TrackedPoint.h"
@@ -43,7 +44,7 @@ public:
     std::atomic<bool> pausedByMouse{false};
 
     // Camera and models. The detector thread reads faceCascade, loaded before it starts.
-    cv::VideoCapture camera;
+    Camera camera;
     cv::CascadeClassifier faceCascade;
     cv::CascadeClassifier smileCascade;
     cv::Ptr<cv::face::Facemark> facemark;
