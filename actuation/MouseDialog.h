@@ -3,8 +3,8 @@
 // The follower window's engine side: click kind and drag state, dwell and smile timers,
 // the clicks themselves and the click sound. Runs on the user-interface thread, except:
 // the cursor mover thread runs runCursorMover (followTarget, setPointer), and the face
-// detector thread calls requestFaceIndicator, which reads
-// progressState and posts the change to the user-interface thread.
+// detector thread calls requestFaceIndicator, which reads progressState and posts the change to
+// the user-interface thread. Every field is the user-interface thread's but the two atomics.
 
 #include "ClickSettings.h"
 #include "ClickTriggers.h"
@@ -82,7 +82,7 @@ public:
     bool mainWindowDrag = false;
     bool optionsWindowDrag = false;
 
-    // Trigger timing, in seconds (the settings' times, and those computed from them).
+    // Trigger timing, in seconds: computed from the settings' times, and the running timers.
     const float releaseGrace = 0.3f;
     float singleEnd = 0, doubleEnd = 0, singleLimit = 0, doubleLimit = 0;
     float smileLimit = 0;
