@@ -2,7 +2,6 @@
 #include "FaceTracker.h"
 #include "Platform.h"
 
-
 FaceTracker::FaceTracker(Platform& platform) : platform(platform) {}
 
 void FaceTracker::firstStartInit()
