@@ -10,15 +10,14 @@ constexpr MouseInput rightUp{.button = MouseButtonEvent::RightRelease};
 
 void MouseDialog::performClick()
 {
-    const MessageSink window = mainWindow;
     // The click ends with a move to where it began: the pointer stays, and what lies under
     // it sees a fresh move after the click.
     const ScreenPoint pointer = platform.pointerPosition();
     const MouseInput moveHere{.moveTo = pointer};
     const MouseInput moveHereAndPress{.moveTo = pointer, .button = MouseButtonEvent::LeftPress};
-    auto send = [&](unsigned message) {
-        if (window)
-            window(message, 0);
+    auto restoreLeftClick = [&] {
+        if (mainWindow)
+            mainWindow->restoreLeftClick(leftClickDouble);
     };
     auto inject = [&](const MouseInput& input) { platform.sendMouseInput(input); };
     auto sound = [&] {
@@ -27,8 +26,8 @@ void MouseDialog::performClick()
     };
 
     sound();
-    // Tells the main window that the mouse activity that follows is our own.
-    send(WM_APP_SYNTHETIC_INPUT);
+    if (mainWindow)
+        mainWindow->onOwnInput();
 
     switch (clickType) {
     case ClickType::Single:
@@ -51,7 +50,7 @@ void MouseDialog::performClick()
         // A right click on our own title bars would open their system menu.
         if (overMainCaption || overOptionsCaption)
             break;
-        send(WM_APP_RESTORE_CLICK);
+        restoreLeftClick();
         inject(rightDown);
         inject(rightUp);
         break;
@@ -69,7 +68,7 @@ void MouseDialog::performClick()
             }
         } else {
             dragButtonUp = true;
-            send(WM_APP_RESTORE_CLICK);
+            restoreLeftClick();
             if (!mainWindowDrag && !optionsWindowDrag) {
                 inject(leftUp);
                 inject(moveHere);
@@ -90,12 +89,12 @@ void MouseDialog::releaseDragPress()
     platform.sendMouseInput(leftUp);
 }
 
-void MouseDialog::onPointerStep()
+void MouseDialog::onPointerStep(const PointerStep& step)
 {
     if (clickType != ClickType::Drag || !mainWindow)
         return;
     if (mainWindowDrag)
-        mainWindow(WM_APP_DRAG_MAIN_WINDOW, 0);
+        mainWindow->dragMainWindow(step);
     if (optionsWindowDrag)
-        mainWindow(WM_APP_DRAG_OPTIONS_WINDOW, 0);
+        mainWindow->dragOptionsWindow(step);
 }

@@ -3,12 +3,12 @@
 // The follower window's engine side: click kind and drag state, dwell and smile timers,
 // the clicks themselves and the click sound. Runs on the user-interface thread, except:
 // the cursor mover thread runs runCursorMover (followTarget, setPointer), and the face
-// detector thread calls requestFaceIndicator, which reads
-// progressState and posts the change to the user-interface thread.
+// detector thread calls requestFaceIndicator, which reads progressState and posts the change to
+// the user-interface thread. Every field is the user-interface thread's but the two atomics.
 
-#include "AppMessages.h"
+#include "ClickSettings.h"
 #include "ClickTriggers.h"
-#include "ClickType.h"
+#include "MainWindowCalls.h"
 #include "Platform.h"
 
 #include <atomic>
@@ -27,12 +27,12 @@ enum class ProgressState : int {
     Overtime = 6,
 };
 
-class MouseDialog : public ClickTriggers {
+class MouseDialog : public ClickTriggers, public ClickSettings {
 public:
     explicit MouseDialog(Platform& platform);
 
     Platform& platform;
-    MessageSink mainWindow;  // the application's main window
+    MainWindowCalls* mainWindow = nullptr;  // the application's main window; none in the engine's own tests
 
     // Operations, one file each (named after the file).
     // MouseDialog.ClickActuator.cpp
@@ -41,7 +41,7 @@ public:
     // button down after the program is gone.
     void releaseDragPress();
     // A window of ours held by a head-driven drag follows the pointer.
-    void onPointerStep() override;
+    void onPointerStep(const PointerStep& step) override;
     // MouseDialog.cpp: the window's set-up, once its platform window exists.
     void OnInitDialog();
     // MouseDialog.ClickTiming.cpp
@@ -73,8 +73,7 @@ public:
     // pointer, with the step filters emptied so the old motion does not carry over.
     void resumeFromPointer(FaceTracker& tracker);
 
-    // Click kind and actuation.
-    ClickType clickType = ClickType::Single;
+    // Click kind and actuation (clickType is among the settings).
     bool leftClickDouble = false;
     bool doubleChosen = false;
     bool dragButtonUp = true;
@@ -83,14 +82,7 @@ public:
     bool mainWindowDrag = false;
     bool optionsWindowDrag = false;
 
-    // Trigger timing (settings in seconds).
-    float dwellDisp = 1.0f;
-    float secDwellStartTime = 2.0f;
-    float dwellDuration = 0.8f;
-    float secQuickClick = 0.6f;
-    float secSmile = 0.6f;
-    float secOneClick = 0.9f;
-    float secDoubleClick = 0.9f;
+    // Trigger timing, in seconds: computed from the settings' times, and the running timers.
     const float releaseGrace = 0.3f;
     float singleEnd = 0, doubleEnd = 0, singleLimit = 0, doubleLimit = 0;
     float smileLimit = 0;
@@ -111,8 +103,7 @@ public:
     std::atomic<int> progressState{static_cast<int>(ProgressState::Idle)};
     std::atomic<unsigned> faceIndicatorEpoch{0};  // a request of an older epoch is dropped
 
-    // Sound.
-    bool needSound = true;
+    // Sound (needSound is among the settings).
     bool audioReady = true;
     std::vector<std::uint8_t> soundBuffer;
 };

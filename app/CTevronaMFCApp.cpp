@@ -5,10 +5,9 @@
 #include "CommandLine.h"
 #include "ConfigFile.h"
 #include "DesktopPlatform.h"
-#include "FaceTracker.h"
 #include "InstanceLock.h"
-#include "MouseDialog.h"
 #include "SessionEnd.h"
+#include "TrackingEngine.h"
 
 #include <QApplication>
 
@@ -64,28 +63,20 @@ int CTevronaMFCApp::run(int argc, char** argv, const CommandLine& line)
         tell(platform, pointerNotice);
 
     auto mainWindow = std::make_unique<CTevronaMFCDlg>(platform);
-    auto mouseDialog = std::make_unique<MouseDialog>(platform);
-    auto faceTracker = std::make_unique<FaceTracker>(platform);
+    auto engine = std::make_unique<TrackingEngine>(platform);
 
     // The follower window exists with the platform; it starts hidden and round.
     platform.setFollowerVisible(false);
-    mouseDialog->OnInitDialog();
+    engine->follower.OnInitDialog();
 
-    faceTracker->mouseDialog = mouseDialog.get();
-    mainWindow->mouseDialog = mouseDialog.get();
-    mainWindow->faceTracker = faceTracker.get();
-    mouseDialog->mainWindow = mainWindow->messageSink();
+    mainWindow->useEngine(*engine);
     mainWindow->cameraSource = line.cameraSource;
 
     platform.messageOwner = mainWindow.get();
-    platform.previewSink = [window = mainWindow.get()](const cv::Mat& bgr) { window->showPreviewFrame(bgr); };
-    platform.previewResize = [window = mainWindow.get()](int width, int height) {
-        window->resizePreview(width, height);
-    };
-    platform.previewDestroy = [window = mainWindow.get()] { window->destroyPreview(); };
+    platform.previewSink = mainWindow.get();
     platform.pointerLost = [&] {
         platform.messageBox(pointerLostText);
-        if (!faceTracker->stopped)
+        if (!engine->tracker.stopped)
             mainWindow->OnStartStop();
     };
 
@@ -108,11 +99,8 @@ int CTevronaMFCApp::run(int argc, char** argv, const CommandLine& line)
     platform.waitForMessageBoxes();
     platform.messageOwner = nullptr;
     platform.previewSink = nullptr;
-    platform.previewResize = nullptr;
-    platform.previewDestroy = nullptr;
     platform.pointerLost = nullptr;
-    faceTracker.reset();
-    mouseDialog.reset();
+    engine.reset();
     mainWindow.reset();
     return 0;
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The application messages the other parts send to the main window, and its timers.
+// What the follower window and the options window tell the main window, and its timers.
 #include "CTevronaMFCDlg.h"
 
 #include "FaceTracker.h"
@@ -18,35 +18,36 @@ MessageSink CTevronaMFCDlg::messageSink()
     return [this](unsigned message, std::uintptr_t wParam) { handleMessage(message, wParam); };
 }
 
+void CTevronaMFCDlg::onOwnInput() { syntheticInputSeen = true; }
+
+void CTevronaMFCDlg::restoreLeftClick(bool doubleClick)
+{
+    if (doubleClick)
+        OnDoubleClick();
+    else
+        OnSingleClick();
+}
+
+void CTevronaMFCDlg::dragMainWindow(const PointerStep& step) { dragWindow(this, step); }
+
+void CTevronaMFCDlg::dragOptionsWindow(const PointerStep& step)
+{
+    if (optionsWindow)
+        dragWindow(optionsWindow.get(), step);
+}
+
 void CTevronaMFCDlg::handleMessage(unsigned message, std::uintptr_t wParam)
 {
-    switch (message) {
-    case WM_APP_RESTORE_CLICK:
-        if (mouseDialog->leftClickDouble == 1)
-            OnDoubleClick();
-        if (mouseDialog->leftClickDouble == 0)
-            OnSingleClick();
-        break;
-    case WM_APP_OPTION_CHANGED:
-        if (optionBridge) {
-            const bool previewShown = faceTracker->showVideoFlag;
-            optionBridge->onOptionChanged(wParam);
-            if (wParam == OptionId::reset)
-                showResetSettings(previewShown);
-            // Longer texts grow the window: it moves so that it still leaves the toolbar free.
-            if (wParam == OptionId::language) {
-                showToolbarTexts();
-                placeOptionsWindow();
-            }
-        }
-        break;
-    case WM_APP_DRAG_MAIN_WINDOW: dragWindow(this); break;
-    case WM_APP_DRAG_OPTIONS_WINDOW:
-        if (optionsWindow)
-            dragWindow(optionsWindow.get());
-        break;
-    case WM_APP_SYNTHETIC_INPUT: faceTracker->syntheticInputSeen = true; break;
-    default: break;
+    if (message != WM_APP_OPTION_CHANGED || !optionBridge)
+        return;
+    const bool previewShown = faceTracker->showVideoFlag;
+    optionBridge->onOptionChanged(wParam);
+    if (wParam == OptionId::reset)
+        showResetSettings(previewShown);
+    // Longer texts grow the window: it moves so that it still leaves the toolbar free.
+    if (wParam == OptionId::language) {
+        showToolbarTexts();
+        placeOptionsWindow();
     }
 }
 
@@ -62,16 +63,16 @@ void CTevronaMFCDlg::showResetSettings(bool previewWasShown)
 }
 
 // Moves a window by the pointer step, each axis only while the window stays inside the screen.
-void CTevronaMFCDlg::dragWindow(QWidget* window)
+void CTevronaMFCDlg::dragWindow(QWidget* window, const PointerStep& step)
 {
     const QRect frame = window->frameGeometry();
     int left = frame.x(), top = frame.y();
     const int right = left + frame.width(), bottom = top + frame.height();
     // The engine's step and screen are in device pixels, the window's frame in Qt's.
     const double ratio = devicePixelRatioF();
-    const int stepX = static_cast<int>(std::lround(faceTracker->stepX / ratio));
-    const int stepY = static_cast<int>(std::lround(faceTracker->stepY / ratio));
-    const double screenWidth = faceTracker->screenWidth / ratio, screenHeight = faceTracker->screenHeight / ratio;
+    const int stepX = static_cast<int>(std::lround(step.dx / ratio));
+    const int stepY = static_cast<int>(std::lround(step.dy / ratio));
+    const double screenWidth = step.desktop.width / ratio, screenHeight = step.desktop.height / ratio;
     if (top + stepY > 1 && bottom + stepY < screenHeight)
         top += stepY;
     if (right + stepX < screenWidth && left + stepX > 1)

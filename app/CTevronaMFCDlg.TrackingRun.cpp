@@ -3,12 +3,10 @@
 // observation and the loop that runs the frame step until the program ends.
 #include "CTevronaMFCDlg.h"
 
-#include "CameraSource.h"
 #include "FaceTracker.h"
 #include "MainWindowTexts.h"
 #include "MouseDialog.h"
 #include "PreviewBox.h"
-#include "VideoDevices.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -22,9 +20,6 @@ constexpr const char* cameraBusyText = "The webcam is in use by another program.
 constexpr const char* cameraDeniedText =
     "You may not use the webcam: your user is not in the group \"video\".\n"
     "Add it with \"sudo adduser $USER video\", log out and in again, then press Start";
-// Long enough for a webcam to open and show its first picture.
-constexpr auto cameraOpenLimit = std::chrono::seconds(5);
-
 // A video that ended opens again at once, so the demo plays on; a webcam that is gone is
 // looked for again after 0.25 s, then each time twice as late, at most every 8 s.
 int cameraRetryDelayMs(int retries) { return 250 << std::min(retries, 5); }
@@ -44,6 +39,14 @@ void observeMouse(Platform& platform, std::function<void(const MouseActivity&)> 
 }
 }  // namespace
 
+// The tracking loop runs inside this handler. The first Start that has a camera starts the face
+// detector and cursor mover threads and then loops over the frame step (runTrackingLoop) on the
+// user-interface thread: it returns only when the program ends or the camera stops giving
+// pictures. Meanwhile every other user-interface event (toolbar commands, later Start/Stop
+// presses, which only flip `stopped`, timers, the options window, message boxes, the mouse
+// observer, calls queued by the worker threads) runs inside the frame step's 20-ms wait,
+// platform.dispatchEventsFor(20), between two frames. A camera found again after it was lost
+// runs the loop the same way, inside the retry timer's handler (resumeAfterLostCamera).
 void CTevronaMFCDlg::OnStartStop()
 {
     // A press while the camera is being opened: that Start is still under way.
@@ -62,16 +65,16 @@ void CTevronaMFCDlg::OnStartStop()
         return;
     }
     if (!tracker.camera.isOpened()) {
-        const CameraOutcome outcome = openCamera();
+        const Camera::Outcome outcome = openCamera();
         // The window was closed meanwhile.
         if (!tracker.engineAlive)
             return;
-        if (outcome != CameraOutcome::Opened) {
-            platform.messageBox(outcome == CameraOutcome::Busy     ? cameraBusyText
-                                : outcome == CameraOutcome::Denied ? cameraDeniedText
-                                                                   : "Please connect your webcam");
+        if (outcome != Camera::Outcome::Opened) {
+            platform.messageBox(outcome == Camera::Outcome::Busy     ? cameraBusyText
+                                : outcome == Camera::Outcome::Denied ? cameraDeniedText
+                                                                     : "Please connect your webcam");
             // A webcam plugged in later is found without a hand pressing Start.
-            if (outcome == CameraOutcome::Missing)
+            if (outcome == Camera::Outcome::Missing)
                 waitForCamera();
             return;
         }
@@ -98,7 +101,7 @@ void CTevronaMFCDlg::OnStartStop()
         return;
 
     embedPreview();
-    tracker.firstStartInit(messageSink());
+    tracker.firstStartInit();
     firstStartPending = false;
     startWorkers();
     if (!platform.canInjectInput())
@@ -108,64 +111,25 @@ void CTevronaMFCDlg::OnStartStop()
     platform.stopMouseObserver();
 }
 
-CTevronaMFCDlg::CameraOutcome CTevronaMFCDlg::openCamera()
+Camera::Outcome CTevronaMFCDlg::openCamera()
 {
     cameraOpening = true;
-    CameraOutcome outcome = CameraOutcome::Missing;
-    if (cameraSource) {
-        const std::string source = *cameraSource;
-        if (openInBackground([source](cv::VideoCapture& camera) { return openCameraSource(camera, source); }))
-            outcome = CameraOutcome::Opened;
-    } else {
-        // The first webcam that gives frames, in the order of their numbers.
-        for (const VideoDevice& device : videoCaptureDevices()) {
-            // A webcam the user may not open says more than one that is busy.
-            if (device.access == VideoDevice::Access::Denied) {
-                outcome = CameraOutcome::Denied;
-                continue;
-            }
-            if (device.access == VideoDevice::Access::Busy) {
-                if (outcome != CameraOutcome::Denied)
-                    outcome = CameraOutcome::Busy;
-                continue;
-            }
-            const int index = device.index;
-            if (openInBackground([index](cv::VideoCapture& camera) { return openWebcam(camera, index); })) {
-                outcome = CameraOutcome::Opened;
-                break;
-            }
-            if (!faceTracker->engineAlive)
-                break;
-        }
-    }
+    const Camera::Outcome outcome = faceTracker->camera.open(cameraSource, platform, faceTracker->engineAlive);
     cameraOpening = false;
     return outcome;
-}
-
-bool CTevronaMFCDlg::openInBackground(std::function<bool(cv::VideoCapture&)> open)
-{
-    CameraAttempt attempt(std::move(open));
-    const auto deadline = std::chrono::steady_clock::now() + cameraOpenLimit;
-    // The window keeps answering meanwhile; closing it gives the attempt up.
-    while (!attempt.waitFor(std::chrono::milliseconds(20))) {
-        if (!faceTracker->engineAlive || std::chrono::steady_clock::now() >= deadline)
-            return false;
-        platform.dispatchEventsFor(20);
-    }
-    return attempt.takeOpened(faceTracker->camera);
 }
 
 void CTevronaMFCDlg::embedPreview()
 {
     preview->createView();
-    const float frameWidth = static_cast<float>(faceTracker->camera.get(cv::CAP_PROP_FRAME_WIDTH));
-    const float frameHeight = static_cast<float>(faceTracker->camera.get(cv::CAP_PROP_FRAME_HEIGHT));
+    const float frameWidth = static_cast<float>(faceTracker->camera.frameWidth());
+    const float frameHeight = static_cast<float>(faceTracker->camera.frameHeight());
     // A source that does not report its size keeps the previous aspect.
     if (frameWidth > 0 && frameHeight > 0)
         previewAspect = frameWidth / frameHeight;
     layOutPreview();
     platform.resizePreview(static_cast<int>(previewWidth), static_cast<int>(previewHeight));
-    faceTracker->previewCreated = true;
+    previewCreated = true;
     repaint();
 }
 
@@ -249,7 +213,7 @@ void CTevronaMFCDlg::retryCamera()
     if (cameraOpening)
         return;
     KillTimer(MainWindowTimer::CameraRetry);
-    if (openCamera() != CameraOutcome::Opened) {
+    if (openCamera() != Camera::Outcome::Opened) {
         if (faceTracker->engineAlive)
             SetTimer(MainWindowTimer::CameraRetry, cameraRetryDelayMs(++cameraRetries));
         return;
@@ -278,8 +242,8 @@ void CTevronaMFCDlg::resumeAfterLostCamera()
 void CTevronaMFCDlg::beforeFrameStep()
 {
     FaceTracker& tracker = *faceTracker;
-    if (tracker.syntheticInputSeen) {
-        tracker.syntheticInputSeen = false;
+    if (syntheticInputSeen) {
+        syntheticInputSeen = false;
         mouseActivityFlag = false;
     } else if (mouseActivityFlag) {
         platform.setFollowerVisible(false);

@@ -12,6 +12,7 @@
 #include "OptionBridge.h"
 #include "OptionsDlg.h"
 #include "PreviewBox.h"
+#include "TrackingEngine.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -277,23 +278,28 @@ void CTevronaMFCDlg::showSettingImages()
     setImage(ToolbarButton::QuickClick, faceTracker->isQuickClick ? ButtonImage::QuickClick : ButtonImage::TimedClick);
 }
 
+void CTevronaMFCDlg::useEngine(TrackingEngine& parts)
+{
+    engine = &parts;
+    faceTracker = &parts.tracker;
+    mouseDialog = &parts.follower;
+    parts.linkMainWindow(this);
+}
+
 void CTevronaMFCDlg::loadModels()
 {
-    FaceTracker& tracker = *faceTracker;
-    tracker.faceCascadeLoaded =
-        loadCascade(tracker.faceCascade, files.cascadeFolder + "haarcascade_frontalface_alt2.xml");
-    if (!tracker.faceCascadeLoaded) {
-        platform.messageBox(modelFileText(files.cascadeFolder, "haarcascade_frontalface_alt2.xml"));
+    if (!engine->loadFaceCascade(files.cascadeFolder)) {
+        platform.messageBox(modelFileText(files.cascadeFolder, TrackingEngine::faceCascadeName));
         return;
     }
-    tracker.smileCascadeLoaded = loadCascade(tracker.smileCascade, files.cascadeFolder + "haarcascade_smile.xml");
-    if (!tracker.smileCascadeLoaded) {
-        platform.messageBox(modelFileText(files.cascadeFolder, "haarcascade_smile.xml"));
+    if (!engine->loadSmileCascade(files.cascadeFolder)) {
+        platform.messageBox(modelFileText(files.cascadeFolder, TrackingEngine::smileCascadeName));
         return;
     }
     // Parsing the landmark model takes most of a second: it runs beside the first paint, and
     // whatever needs the model (the Start command) waits for it.
-    landmarkModelLoad = std::async(std::launch::async, loadLandmarkModel, files.dataFolder + "lbfmodel.yaml");
+    landmarkModelLoad =
+        std::async(std::launch::async, loadLandmarkModel, files.dataFolder + TrackingEngine::landmarkModelName);
     // Runs only if the window still exists.
     QMetaObject::invokeMethod(
         this, [this] { finishLandmarkModelLoad(); }, Qt::QueuedConnection);
@@ -303,11 +309,8 @@ void CTevronaMFCDlg::finishLandmarkModelLoad()
 {
     if (!landmarkModelLoad.valid())
         return;
-    FaceTracker& tracker = *faceTracker;
-    tracker.facemark = landmarkModelLoad.get();
-    tracker.facemarkLoaded = !tracker.facemark.empty();
-    if (!tracker.facemarkLoaded)
-        platform.messageBox(modelFileText(files.dataFolder, "lbfmodel.yaml"));
+    if (!engine->takeLandmarkModel(landmarkModelLoad.get()))
+        platform.messageBox(modelFileText(files.dataFolder, TrackingEngine::landmarkModelName));
 }
 
 void CTevronaMFCDlg::resizeClient(QSize client)
@@ -329,7 +332,7 @@ void CTevronaMFCDlg::layOutPreview()
     preview->setGeometry(static_cast<int>(previewLeft), static_cast<int>(previewTop), static_cast<int>(previewWidth),
                          static_cast<int>(previewHeight));
     preview->repaint();
-    if (faceTracker->previewCreated)
+    if (previewCreated)
         platform.resizePreview(static_cast<int>(previewWidth), static_cast<int>(previewHeight));
     fullWindowRect = geometry();
 }

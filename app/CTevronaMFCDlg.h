@@ -7,10 +7,13 @@
 
 #include "AppMessages.h"
 #include "ButtonImages.h"
+#include "Camera.h"
 #include "ClickType.h"
+#include "MainWindowCalls.h"
 #include "MainWindowIds.h"
 #include "MainWindowSettings.h"
 #include "Platform.h"
+#include "PreviewSink.h"
 
 #include <opencv2/face.hpp>
 #include <opencv2/videoio.hpp>
@@ -40,15 +43,19 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QTimer;
+class TrackingEngine;
 
-class CTevronaMFCDlg : public QDialog, public MainWindowSettings {
+class CTevronaMFCDlg : public QDialog, public MainWindowSettings, public MainWindowCalls, public PreviewSink {
 public:
     explicit CTevronaMFCDlg(Platform& platform);
     ~CTevronaMFCDlg() override;
 
     Platform& platform;
-    MouseDialog* mouseDialog = nullptr;  // not owned
-    FaceTracker* faceTracker = nullptr;  // not owned
+    // The engine this window drives (not owned), and its two parts, set by useEngine.
+    TrackingEngine* engine = nullptr;
+    MouseDialog* mouseDialog = nullptr;
+    FaceTracker* faceTracker = nullptr;
+    void useEngine(TrackingEngine& parts);
 
     FileLocations files;  // the program folder, split where an installed program keeps its files
     bool countdownActive = true;
@@ -73,6 +80,8 @@ public:
     // Written by the mouse observer; the left-button flag is read by the cursor mover thread.
     std::atomic<bool> leftButtonFlag{false};
     bool mouseActivityFlag = false;
+    bool syntheticInputSeen = false;  // our own click comes: the mouse activity it makes is no pause
+    bool previewCreated = false;      // the preview has been laid out once, at the first Start
 
     // Start-up and shutdown (CTevronaMFCDlg.cpp).
     int DoModal();
@@ -91,15 +100,21 @@ public:
     void shutDown();
     void joinWorkers();
 
-    // Tracking run (CTevronaMFCDlg.TrackingRun.cpp).
+    // Tracking run (CTevronaMFCDlg.TrackingRun.cpp). The first Start runs the tracking loop and
+    // returns only when it ends: see OnStartStop.
     void OnStartStop();
     void onMouseActivity(const MouseActivity& activity);
     void beforeFrameStep();
     bool trackingRunning() const { return trackingLoopRunning; }
 
-    // Application messages and timers (CTevronaMFCDlg.Messages.cpp).
+    // The follower window's calls, the options window's messages, and the timers
+    // (CTevronaMFCDlg.Messages.cpp).
+    void onOwnInput() override;
+    void restoreLeftClick(bool doubleClick) override;
+    void dragMainWindow(const PointerStep& step) override;
+    void dragOptionsWindow(const PointerStep& step) override;
     void handleMessage(unsigned message, std::uintptr_t wParam);
-    MessageSink messageSink();  // handleMessage, for the objects that send to this window
+    MessageSink messageSink();  // handleMessage, for the options window
     void OnTimer(MainWindowTimer id);
     void SetTimer(MainWindowTimer id, int milliseconds);
     void KillTimer(MainWindowTimer id);
@@ -131,9 +146,9 @@ public:
     std::optional<ButtonImage> shownImage(ToolbarButton id) const;
 
     // Camera preview, driven by the platform.
-    void showPreviewFrame(const cv::Mat& bgr);
-    void resizePreview(int width, int height);
-    void destroyPreview();
+    void showPreviewFrame(const cv::Mat& bgr) override;
+    void resizePreview(int width, int height) override;
+    void destroyPreview() override;
 
 protected:
     void done(int result) override;
@@ -153,10 +168,7 @@ private:
     void redraw(std::initializer_list<ToolbarButton> ids);
     void resizeClient(QSize client);
 
-    enum class CameraOutcome { Opened, Missing, Busy, Denied };
-    CameraOutcome openCamera();
-    // Runs the open on a thread of its own, within the time limit; true when it opened.
-    bool openInBackground(std::function<bool(cv::VideoCapture&)> open);
+    Camera::Outcome openCamera();
     void embedPreview();
     void startWorkers();
     void runTrackingLoop();
@@ -174,7 +186,7 @@ private:
     void cancelCountdown(const QString& caption);
     void startCountdown();
     void showWelcome();
-    void dragWindow(QWidget* window);
+    void dragWindow(QWidget* window, const PointerStep& step);
     // A desktop point (X's device pixels) in the window system's scaled pixels.
     QPoint toLogical(ScreenPoint device) const;
     void placeOptionsWindow();

@@ -173,19 +173,19 @@ void DesktopPlatform::dispatchEventsFor(int ms)
 void DesktopPlatform::showPreviewFrame(const cv::Mat& bgr)
 {
     if (previewSink)
-        previewSink(bgr);
+        previewSink->showPreviewFrame(bgr);
 }
 
 void DesktopPlatform::resizePreview(int width, int height)
 {
-    if (previewResize)
-        previewResize(width, height);
+    if (previewSink)
+        previewSink->resizePreview(width, height);
 }
 
 void DesktopPlatform::destroyPreview()
 {
-    if (previewDestroy)
-        previewDestroy();
+    if (previewSink)
+        previewSink->destroyPreview();
 }
 
 void DesktopPlatform::setFollowerVisible(bool visible)

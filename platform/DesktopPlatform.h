@@ -5,6 +5,7 @@
 
 #include "Platform.h"
 #include "PointerBackend.h"
+#include "PreviewSink.h"
 #include "UnminimisedWindows.h"
 
 #include <QObject>
@@ -63,10 +64,8 @@ public:
     // boxes of the last moments of the program (its settings not saved, a second instance).
     void waitForMessageBoxes();
 
-    // The main window gives the widget that shows the camera preview and the owner of message boxes.
-    std::function<void(const cv::Mat&)> previewSink;
-    std::function<void(int, int)> previewResize;
-    std::function<void()> previewDestroy;
+    // The main window gives the view that shows the camera preview and the owner of message boxes.
+    PreviewSink* previewSink = nullptr;
     QWidget* messageOwner = nullptr;
     // Cleared when the session has ended the program: no one is left to answer a message
     // box, so its text goes to stderr instead.

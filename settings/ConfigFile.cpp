@@ -2,11 +2,12 @@
 #include "ConfigFile.h"
 
 #include "AtomicFile.h"
-#include "FaceTracker.h"
+#include "ClickSettings.h"
 #include "MainWindowSettings.h"
-#include "MouseDialog.h"
+#include "Platform.h"
 #include "SafeParse.h"
 #include "SettingsTable.h"
+#include "TrackerSettings.h"
 #include "Utf.h"
 
 #include <opencv2/core.hpp>
@@ -62,7 +63,7 @@ public:
             if (const auto number = readInt(key))
                 value = *number >= static_cast<int>(ClickType::Single) && *number <= static_cast<int>(ClickType::Drag)
                             ? *number
-                            : setting.initial;
+                            : std::get<double>(setting.initial());
             break;
         case SettingKind::Single:
             if (const auto number = readReal(key, FLT_MAX))
@@ -103,7 +104,7 @@ private:
             return;
         }
         if (store)
-            setting.member.set(owners, fromUtf8(node.isNone() ? setting.initialWord : node.string()));
+            setting.member.set(owners, node.isNone() ? setting.initial() : fromUtf8(node.string()));
     }
 
     // An absent key keeps its zero: only values the file holds are bounded.
@@ -212,7 +213,7 @@ private:
 };
 
 // Every row of the settings table in file order: the same list drives reading and writing.
-template <class Io> void exchange(Io& io, FaceTracker& t, MouseDialog& m, MainWindowSettings& w)
+template <class Io> void exchange(Io& io, TrackerSettings& t, ClickSettings& m, MainWindowSettings& w)
 {
     SettingOwners owners{t, m, w};
     for (const Setting& setting : settingsTable())
@@ -251,8 +252,8 @@ std::optional<std::string> keepAside(const std::string& path)
     return std::nullopt;
 }
 
-ConfigRead load(FaceTracker& t, MouseDialog& m, MainWindowSettings& w, const std::string& folder, Platform& platform,
-                const char* name, bool readsAll, const std::string& failure)
+ConfigRead load(TrackerSettings& t, ClickSettings& m, MainWindowSettings& w, const std::string& folder,
+                Platform& platform, const char* name, bool readsAll, const std::string& failure)
 {
     // A linked config.xml is the file it links to: a damaged one is kept beside that file.
     const std::string path = followLinks(folder + name);
@@ -295,8 +296,8 @@ ConfigRead load(FaceTracker& t, MouseDialog& m, MainWindowSettings& w, const std
 
 }  // namespace
 
-ConfigRead LoadConfig(FaceTracker& tracker, MouseDialog& mouse, MainWindowSettings& window, const std::string& folder,
-                      Platform& platform)
+ConfigRead LoadConfig(TrackerSettings& tracker, ClickSettings& mouse, MainWindowSettings& window,
+                      const std::string& folder, Platform& platform)
 {
     return load(tracker, mouse, window, folder, platform, configName, true,
                 "Failed to open config.xml file for reading!");
@@ -308,7 +309,7 @@ std::string LoadSavedPointerBackend(const std::string& folder)
                                   [](const Setting& setting) { return setting.key == std::string(pointerBackendKey); });
     const std::optional<std::string> text = readText(followLinks(folder + configName));
     if (!text || !safeToParseText(*text, FileFormat::Xml))
-        return row->initialWord;
+        return toUtf8(std::get<std::u16string>(row->initial()));
     try {
         const cv::FileStorage storage(*text, cv::FileStorage::READ | cv::FileStorage::MEMORY);
         const cv::FileNode node = storage[pointerBackendKey];
@@ -317,17 +318,17 @@ std::string LoadSavedPointerBackend(const std::string& folder)
     } catch (const cv::Exception&) {
         // LoadConfig tells the user about the damage.
     }
-    return row->initialWord;
+    return toUtf8(std::get<std::u16string>(row->initial()));
 }
 
-void LoadDefaultConfig(FaceTracker& tracker, MouseDialog& mouse, MainWindowSettings& window, const std::string& folder,
-                       Platform& platform)
+void LoadDefaultConfig(TrackerSettings& tracker, ClickSettings& mouse, MainWindowSettings& window,
+                       const std::string& folder, Platform& platform)
 {
     load(tracker, mouse, window, folder, platform, defaultName, false,
          "Failed to open default.xml file, your changes are not saved!");
 }
 
-void SaveConfig(FaceTracker& tracker, MouseDialog& mouse, MainWindowSettings& window, const std::string& folder,
+void SaveConfig(TrackerSettings& tracker, ClickSettings& mouse, MainWindowSettings& window, const std::string& folder,
                 Platform& platform)
 {
     cv::FileStorage storage(configName, cv::FileStorage::WRITE | cv::FileStorage::MEMORY | cv::FileStorage::FORMAT_XML);

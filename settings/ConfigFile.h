@@ -7,8 +7,8 @@
 
 #include <string>
 
-class FaceTracker;
-class MouseDialog;
+struct ClickSettings;
+struct TrackerSettings;
 class Platform;
 struct MainWindowSettings;
 
@@ -18,12 +18,12 @@ enum class ConfigRead { Loaded, Missing, Failed };
 // cannot be parsed leaves every setting unchanged. A missing one (a first start) is only
 // reported by the result; an unreadable or unparsable one shows a message and is moved aside
 // to "config.xml.bad" so that the exit save does not destroy it.
-ConfigRead LoadConfig(FaceTracker& tracker, MouseDialog& mouse, MainWindowSettings& window, const std::string& folder,
-                      Platform& platform);
+ConfigRead LoadConfig(TrackerSettings& tracker, ClickSettings& mouse, MainWindowSettings& window,
+                      const std::string& folder, Platform& platform);
 
 // Writes every setting's key to folder + "config.xml", replacing the old file in one step.
 // A Drag click kind is saved (and set) as Single.
-void SaveConfig(FaceTracker& tracker, MouseDialog& mouse, MainWindowSettings& window, const std::string& folder,
+void SaveConfig(TrackerSettings& tracker, ClickSettings& mouse, MainWindowSettings& window, const std::string& folder,
                 Platform& platform);
 
 // The pointerBackend that folder + "config.xml" holds, read before the windows exist: the
@@ -32,5 +32,5 @@ void SaveConfig(FaceTracker& tracker, MouseDialog& mouse, MainWindowSettings& wi
 std::string LoadSavedPointerBackend(const std::string& folder);
 
 // Reads folder + "default.xml": every key except needAutostart and langNum.
-void LoadDefaultConfig(FaceTracker& tracker, MouseDialog& mouse, MainWindowSettings& window, const std::string& folder,
-                       Platform& platform);
+void LoadDefaultConfig(TrackerSettings& tracker, ClickSettings& mouse, MainWindowSettings& window,
+                       const std::string& folder, Platform& platform);

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "OptionSnapshot.h"
 
+#include "ClickSettings.h"
 #include "FaceTracker.h"
 #include "MainWindowSettings.h"
-#include "MouseDialog.h"
 
 #include <stdexcept>
 #include <string>
@@ -16,7 +16,7 @@ const SettingValue& OptionSnapshot::value(std::string_view key) const
     throw std::out_of_range("no snapshot of " + std::string(key));
 }
 
-OptionSnapshot takeOptionSnapshot(FaceTracker& tracker, MouseDialog& mouse, MainWindowSettings& window)
+OptionSnapshot takeOptionSnapshot(TrackerSettings& tracker, ClickSettings& mouse, MainWindowSettings& window)
 {
     const SettingOwners owners{tracker, mouse, window};
     OptionSnapshot snapshot;
@@ -26,7 +26,7 @@ OptionSnapshot takeOptionSnapshot(FaceTracker& tracker, MouseDialog& mouse, Main
     return snapshot;
 }
 
-void restoreOptionSnapshot(const OptionSnapshot& snapshot, FaceTracker& tracker, MouseDialog& mouse,
+void restoreOptionSnapshot(const OptionSnapshot& snapshot, FaceTracker& tracker, ClickSettings& mouse,
                            MainWindowSettings& window)
 {
     SettingOwners owners{tracker, mouse, window};

@@ -10,15 +10,17 @@
 #include <utility>
 #include <vector>
 
+class FaceTracker;
+
 struct OptionSnapshot {
     std::vector<std::pair<const Setting*, SettingValue>> values;  // in table order
 
     const SettingValue& value(std::string_view key) const;
 };
 
-OptionSnapshot takeOptionSnapshot(FaceTracker& tracker, MouseDialog& mouse, MainWindowSettings& window);
+OptionSnapshot takeOptionSnapshot(TrackerSettings& tracker, ClickSettings& mouse, MainWindowSettings& window);
 
 // Puts every value back and recomputes what derives from them (acceleration coefficient,
 // corner count); needReinit stays as it is.
-void restoreOptionSnapshot(const OptionSnapshot& snapshot, FaceTracker& tracker, MouseDialog& mouse,
+void restoreOptionSnapshot(const OptionSnapshot& snapshot, FaceTracker& tracker, ClickSettings& mouse,
                            MainWindowSettings& window);

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The persisted settings, one row each, in the order of the configuration files: key,
-// owner member, how the file holds it, initial value, the options control that edits it
-// (with its text in languages.xml, its slider and label), whether Cancel restores it and
-// whether default.xml holds it. The options pages build their sliders from the rows.
-// The rows only describe: every value lives in its owner (FaceTracker, MouseDialog, the
-// main window's settings), and the owner's initialiser is the initial value in force.
+// owner member, how the file holds it, the options control that edits it (with its text in
+// languages.xml, its slider and label), whether Cancel restores it and whether default.xml
+// holds it. The options pages build their sliders from the rows. The rows only describe:
+// every value lives in its owner's settings (TrackerSettings, ClickSettings,
+// MainWindowSettings), whose initialisers are the initial values.
 
 #include "OptionIds.h"
 
@@ -16,14 +16,14 @@
 #include <variant>
 #include <vector>
 
-class FaceTracker;
-class MouseDialog;
+struct TrackerSettings;
+struct ClickSettings;
 struct MainWindowSettings;
 
 // The three owners of the settings; a const SettingOwners still reaches them.
 struct SettingOwners {
-    FaceTracker& tracker;
-    MouseDialog& mouse;
+    TrackerSettings& tracker;
+    ClickSettings& mouse;
     MainWindowSettings& window;
 };
 
@@ -38,7 +38,7 @@ enum class SettingKind {
     Real,       // double
     ClickKind,  // the ClickType as an integer; Drag is saved as Single
     Path,       // text, UTF-8 in the file
-    Word,       // a name, UTF-8 text in the file; absent, it reads as its initial word
+    Word,       // a name, UTF-8 text in the file; absent, it reads as its initial value
 };
 
 enum class OptionsPage { None, Main, Advanced };
@@ -73,16 +73,17 @@ struct Setting {
     const char* key;
     SettingKind kind;
     SettingMember member;
-    double initial;     // 0 for the text
     OptionsPage page;   // None: changed from the toolbar, or nowhere
     int controlId;      // 0 without a control on an options page
     int textId;         // index of the label's text in languages.xml; 0 without one
     const char* label;  // built-in slider prefix or check box text
     std::optional<SliderSpec> slider;
-    int positionOffset;                 // the control shows value + offset
-    bool cancelRestores;                // part of the Cancel snapshot
-    bool inDefaults;                    // default.xml holds it: "Reset to default settings" sets it
-    const char* initialWord = nullptr;  // a Word's initial value
+    int positionOffset;   // the control shows value + offset
+    bool cancelRestores;  // part of the Cancel snapshot
+    bool inDefaults;      // default.xml holds it: "Reset to default settings" sets it
+
+    // The value the owner starts with.
+    SettingValue initial() const;
 
     // What the control shows for a live value, and back.
     double toControl(double value) const { return value + positionOffset; }

@@ -3,6 +3,15 @@
 // What the engine asks of the follower window (the click side). The engine knows only this;
 // the follower window implements it, so tracking does not depend on actuation.
 
+#include "Platform.h"
+
+// One pointer step of the head, in device pixels, and the desktop the pointer moves on.
+struct PointerStep {
+    int dx = 0;
+    int dy = 0;
+    ScreenSize desktop;
+};
+
 class ClickTriggers {
 public:
     virtual ~ClickTriggers() = default;
@@ -19,7 +28,7 @@ public:
     virtual void onFaceAbsent() = 0;
     // User-interface thread, after each pointer step: a head-driven drag of one of our own
     // windows follows the pointer.
-    virtual void onPointerStep() = 0;
+    virtual void onPointerStep(const PointerStep& step) = 0;
     // Face detector thread: the face indicator should show whether a face is seen. The change
     // is made later on the user-interface thread, and only if it is still due.
     virtual void requestFaceIndicator(bool faceSeen) = 0;

@@ -82,5 +82,5 @@ void FaceTracker::updatePointerTarget(cv::Point2f meanMotion, int faceWidth)
     pointerTarget = ScreenPoint{static_cast<int>(x), static_cast<int>(y)};
 
     if (mouseDialog != nullptr)
-        mouseDialog->onPointerStep();
+        mouseDialog->onPointerStep({stepX, stepY, {screenWidth, screenHeight}});
 }

@@ -2,20 +2,17 @@
 #include "FaceTracker.h"
 #include "Platform.h"
 
-#include <opencv2/videoio.hpp>
-
 FaceTracker::FaceTracker(Platform& platform) : platform(platform) {}
 
-void FaceTracker::firstStartInit(MessageSink mainWindowHandler)
+void FaceTracker::firstStartInit()
 {
     const ScreenSize desktop = platform.desktopSize();
     screenWidth = desktop.width;
     screenHeight = desktop.height;
 
-    const auto frameWidth = static_cast<float>(camera.get(cv::CAP_PROP_FRAME_WIDTH));
-    const auto frameHeight = static_cast<float>(camera.get(cv::CAP_PROP_FRAME_HEIGHT));
+    const auto frameWidth = static_cast<float>(camera.frameWidth());
+    const auto frameHeight = static_cast<float>(camera.frameHeight());
 
-    mainWindow = std::move(mainWindowHandler);
     cursorPos = {0, 0};
     subPixCriteria = cv::TermCriteria(cv::TermCriteria::COUNT + cv::TermCriteria::EPS, 6, 0.03);
 

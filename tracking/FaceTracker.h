@@ -3,10 +3,11 @@
 // The engine object: camera, models, frames, face rectangle, tracked points, motion,
 // pointer target, smile state and run flags. One instance lives for the whole run.
 //
-// Threads: the user-interface thread runs the frame step and owns every field not marked
-// otherwise; the face detector thread and the cursor mover thread touch only the atomic
-// fields and the group guarded by sharedLock.
+// Threads: the user-interface thread runs the frame step. Each group below says who else
+// touches it: the face detector thread (runFaceDetector) and the cursor mover thread
+// (MouseDialog::runCursorMover). A group that says nothing is the user-interface thread's.
 
+#include "Camera.h"
 #include "ClickTriggers.h"
 #include "EwmaFilter.h"
 #include "TrackedPoint.h"
@@ -17,8 +18,8 @@
 #include <opencv2/objdetect.hpp>
 #include <opencv2/videoio.hpp>
 
-#include "AppMessages.h"
 #include "Platform.h"
+#include "TrackerSettings.h"
 
 #include <atomic>
 #include <chrono>
@@ -26,23 +27,24 @@
 #include <string>
 #include <vector>
 
-class FaceTracker {
+class FaceTracker : public TrackerSettings {
 public:
     explicit FaceTracker(Platform& platform);
 
     Platform& platform;
 
-    // Links and run flags.
+    // Set before the worker threads start and not changed while they run; the detector
+    // thread calls mouseDialog->requestFaceIndicator.
     ClickTriggers* mouseDialog = nullptr;  // the follower window
-    MessageSink mainWindow;                // set at the first Start
-    std::atomic<bool> engineAlive{true};
-    std::atomic<bool> stopped{true};
-    std::atomic<bool> pausedByMouse{false};
-    std::atomic<bool> syntheticInputSeen{false};
-    std::atomic<bool> previewCreated{false};
 
-    // Camera and models.
-    cv::VideoCapture camera;
+    // Run flags. engineAlive: every thread reads it, false ends them all. pausedByMouse: the
+    // cursor mover reads it. stopped (Start/Stop) is the user-interface thread's alone.
+    std::atomic<bool> engineAlive{true};
+    bool stopped = true;
+    std::atomic<bool> pausedByMouse{false};
+
+    // Camera and models. The detector thread reads faceCascade, loaded before it starts.
+    Camera camera;
     cv::CascadeClassifier faceCascade;
     cv::CascadeClassifier smileCascade;
     cv::Ptr<cv::face::Facemark> facemark;
@@ -68,8 +70,8 @@ public:
     float patchWidth = 0;  // each point's box, set from the face size (setPatchSize)
     float patchHeight = 0;
 
-    // The detector's limits: the smallest face of a whole-frame search, and the sizes a search
-    // near the last face looks for, as shares of that face (detectFaces).
+    // Constants the detector thread reads: the smallest face of a whole-frame search, and the
+    // sizes a search near the last face looks for, as shares of that face (detectFaces).
     const cv::Size smallestFace{65, 65};
     const double nearbySmallestShare = 0.8;
     const double nearbyLargestShare = 1.25;
@@ -98,7 +100,8 @@ public:
     // the face. The limits were set for the correlation trackers the points had before, whose
     // work grew with the box; they are kept so the judging is as it was: boxes wider than
     // largestPatch shrink, but keep at least smallestPatchShare of the face's half, and none
-    // is under smallestPatch.
+    // is under smallestPatch. The detector thread reads these three through setPatchSize: they
+    // change only before the threads start (the tracking quality bench tunes them).
     float largestPatch = 54.0f;
     float smallestPatchShare = 0.8f;
     float smallestPatch = 40.0f;
@@ -110,7 +113,8 @@ public:
     bool justInitialised = true;
     int contributingCount = 0;
 
-    // Motion.
+    // Motion. meanDx and meanDy are read by the detector thread (to move the face it found);
+    // the cursor mover reads pointerTarget and writes appliedTarget.
     float sumDx = 0, sumDy = 0;
     std::atomic<float> meanDx{0}, meanDy{0};
     float motionMagnitude = 0;
@@ -153,29 +157,9 @@ public:
     // Trigger dispatch: when the last frame's trigger inputs were handed over (platform ticks).
     std::int64_t lastDispatchTicks = 0;
 
-    // Settings (configuration keys). Those the worker threads read are atomic.
-    float velocitySlider = 3.0f;
-    float horSensitivity = 1.5f;
-    float verSensitivity = 1.8f;
-    double ewmaAlpha = 0.6;
-    bool flipCameraFlag = false;
-    std::atomic<int> minFaceNeighbors{5};
-    std::atomic<bool> needEqualize{false};
-    // Small faces (100-150 px) give few corners, and some of their trackers fail at once:
-    // closer corners and a smaller least count keep a set alive on them.
-    double minDistRatio = 6.0;
-    int minCornersCount = 10;
-    int smilingTriggerAngle = 100;
-    int minNeighborsSmileDetector = 60;
-    bool detectSmileGeoFlag = true;
-    bool detectSmileAIFlag = false;
-    bool detectDwellFlag = false;
-    bool isQuickClick = false;
-    bool showVideoFlag = true;
-
     // Operations, one file each (named after the file).
     // FaceTracker.cpp: the set-up of the first Start.
-    void firstStartInit(MessageSink mainWindowHandler);
+    void firstStartInit();
     // FaceTracker.FrameStep.cpp: one frame; false ends the tracking loop (colorFrame empty when
     // the camera gave no picture). trackFrame is its
     // part that works on grayFrame: it holds sharedLock while it converts the frame and

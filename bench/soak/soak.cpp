@@ -7,13 +7,12 @@
 //
 // The camera is a named pipe fed by a child process, so its frames are not counted here.
 
-#include "FaceTracker.h"
-#include "MouseDialog.h"
+#include "ModelFiles.h"
 #include "PacedCamera.h"
 #include "SoakPlatform.h"
+#include "TrackingEngine.h"
 
 #include <facesim/facesim.hpp>
-#include <opencv2/face.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -155,15 +154,13 @@ int main(int argc, char** argv)
         serveCamera(pipe);
 
     SoakPlatform platform;
-    MouseDialog mouseDialog(platform);
-    FaceTracker tracker(platform);
-    tracker.mouseDialog = &mouseDialog;
-    tracker.faceCascadeLoaded = tracker.faceCascade.load(folder + "haarcascade_frontalface_alt2.xml");
-    tracker.smileCascadeLoaded = tracker.smileCascade.load(folder + "haarcascade_smile.xml");
-    tracker.facemark = cv::face::FacemarkLBF::create(cv::face::FacemarkLBF::Params());
-    tracker.facemark->loadModel(folder + "lbfmodel.yaml");
-    tracker.facemarkLoaded = !tracker.facemark->empty();
-    if (!tracker.faceCascadeLoaded || !tracker.smileCascadeLoaded || !tracker.facemarkLoaded) {
+    TrackingEngine engine(platform);
+    MouseDialog& mouseDialog = engine.follower;
+    FaceTracker& tracker = engine.tracker;
+    const bool faceCascade = engine.loadFaceCascade(folder);
+    const bool smileCascade = engine.loadSmileCascade(folder);
+    if (!faceCascade || !smileCascade
+        || !engine.takeLandmarkModel(loadLandmarkModel(folder + TrackingEngine::landmarkModelName))) {
         std::fprintf(stderr, "models missing in %s\n", folder.c_str());
         return 1;
     }
@@ -178,11 +175,11 @@ int main(int argc, char** argv)
 
     while (!std::filesystem::is_fifo(pipe))
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (!tracker.camera.open(pipe.string(), cv::CAP_FFMPEG)) {
+    if (!tracker.camera.openNow(pipe.string(), cv::CAP_FFMPEG)) {
         std::fprintf(stderr, "the camera pipe does not open\n");
         return 1;
     }
-    tracker.firstStartInit([](unsigned, std::uintptr_t) {});
+    tracker.firstStartInit();
 
     const std::atomic<int> faceFrames{5};
     const std::atomic<bool> leftButtonDown{false};

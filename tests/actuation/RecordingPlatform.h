@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A virtual desktop that also keeps one timeline of what a click did: injected events (in
-// words), queued sounds and messages to the main window, in the order they happened.
+// words), queued sounds and calls to the main window, in the order they happened.
 
 #include "MouseDialog.h"
 #include "VirtualPlatform.h"
 
-#include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -49,17 +48,26 @@ struct RecordingPlatform : VirtualPlatform {
         timeline.push_back("sound");
         return VirtualPlatform::queueAudio(pcm);
     }
-    // A main window that records its messages and restores the left kind as the real one does.
-    MessageSink mainWindowFor(MouseDialog& dialog)
+};
+
+// A main window that records the follower window's calls on the timeline and restores the
+// left kind as the real one does.
+class RecordingMainWindow : public MainWindowCalls {
+public:
+    RecordingMainWindow(RecordingPlatform& platform, MouseDialog& dialog) : platform(platform), dialog(dialog) {}
+
+    void onOwnInput() override { platform.timeline.push_back("own input"); }
+    void restoreLeftClick(bool doubleClick) override
     {
-        return [this, &dialog](unsigned message, std::uintptr_t) {
-            char text[32];
-            std::snprintf(text, sizeof text, "message %#x", message);
-            timeline.push_back(text);
-            if (message == WM_APP_RESTORE_CLICK)
-                dialog.clickType = dialog.leftClickDouble ? ClickType::Double : ClickType::Single;
-        };
+        platform.timeline.push_back("restore left click");
+        dialog.clickType = doubleClick ? ClickType::Double : ClickType::Single;
     }
+    void dragMainWindow(const PointerStep&) override { platform.timeline.push_back("drag main window"); }
+    void dragOptionsWindow(const PointerStep&) override { platform.timeline.push_back("drag options window"); }
+
+private:
+    RecordingPlatform& platform;
+    MouseDialog& dialog;
 };
 
 // A dialog whose sound is ready, without reading a file.

@@ -11,10 +11,11 @@ class ClickActuator : public ::testing::Test {
 protected:
     RecordingPlatform platform;
     MouseDialog dialog{platform};
+    RecordingMainWindow mainWindow{platform, dialog};
 
     void SetUp() override
     {
-        dialog.mainWindow = platform.mainWindowFor(dialog);
+        dialog.mainWindow = &mainWindow;
         makeSoundReady(dialog, platform);
         platform.pointer = {960, 540};
     }
@@ -46,22 +47,22 @@ INSTANTIATE_TEST_SUITE_P(
     EachKind, ClickSequence,
     ::testing::Values(
         SequenceCase{
-            "Single", ClickType::Single, false, {"sound", "message 0x8007", "left press", "left release", moveHere}},
+            "Single", ClickType::Single, false, {"sound", "own input", "left press", "left release", moveHere}},
         SequenceCase{"DoubleNotChosen",
                      ClickType::Double,
                      false,
-                     {"sound", "message 0x8007", "left press", "left release", moveHere}},
+                     {"sound", "own input", "left press", "left release", moveHere}},
         SequenceCase{
             "DoubleChosen",
             ClickType::Double,
             true,
-            {"sound", "message 0x8007", "left press", "left release", "left press", "left release", moveHere, "sound"}},
+            {"sound", "own input", "left press", "left release", "left press", "left release", moveHere, "sound"}},
         SequenceCase{"Right",
                      ClickType::Right,
                      false,
-                     {"sound", "message 0x8007", "message 0x8001", "right press", "right release"}},
+                     {"sound", "own input", "restore left click", "right press", "right release"}},
         SequenceCase{
-            "DragPress", ClickType::Drag, false, {"sound", "message 0x8007", moveHere + " + left press", moveHere}}),
+            "DragPress", ClickType::Drag, false, {"sound", "own input", moveHere + " + left press", moveHere}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // On two screens side by side the move stays at the pointer's pixel, on either screen.
@@ -101,7 +102,7 @@ TEST_F(ClickActuator, RightClickOverACaptionInjectsNothingAndKeepsTheKind)
         *caption = true;
         dialog.clickType = ClickType::Right;
         dialog.performClick();
-        EXPECT_EQ(platform.timeline, (Timeline{"sound", "message 0x8007"}));
+        EXPECT_EQ(platform.timeline, (Timeline{"sound", "own input"}));
         EXPECT_EQ(dialog.clickType, ClickType::Right);
         *caption = false;
     }
@@ -120,7 +121,7 @@ TEST_F(ClickActuator, TwoDragClicksPressHereAndReleaseWhereThePointerIsThen)
     platform.pointer = {100, 200};
     dialog.performClick();
     EXPECT_EQ(platform.timeline,
-              (Timeline{"sound", "message 0x8007", "message 0x8001", "left release", "move to 100,200"}));
+              (Timeline{"sound", "own input", "restore left click", "left release", "move to 100,200"}));
     EXPECT_EQ(platform.injected.back(), (MouseInput{.moveTo = ScreenPoint{100, 200}}));
     EXPECT_TRUE(dialog.dragButtonUp);
     EXPECT_EQ(dialog.clickType, ClickType::Double);
@@ -138,7 +139,7 @@ TEST_F(ClickActuator, DragStartedOnACaptionDragsThatWindowWithoutInjecting)
         dialog.clickType = ClickType::Drag;
         dialog.*(c.caption) = true;
         dialog.performClick();
-        EXPECT_EQ(platform.timeline, (Timeline{"sound", "message 0x8007"}));
+        EXPECT_EQ(platform.timeline, (Timeline{"sound", "own input"}));
         EXPECT_TRUE(dialog.*(c.windowDrag));
         EXPECT_FALSE(dialog.dragButtonUp);
 
@@ -146,7 +147,7 @@ TEST_F(ClickActuator, DragStartedOnACaptionDragsThatWindowWithoutInjecting)
         dialog.*(c.caption) = false;
         platform.timeline.clear();
         dialog.performClick();
-        EXPECT_EQ(platform.timeline, (Timeline{"sound", "message 0x8007", "message 0x8001"}));
+        EXPECT_EQ(platform.timeline, (Timeline{"sound", "own input", "restore left click"}));
         EXPECT_FALSE(dialog.mainWindowDrag);
         EXPECT_FALSE(dialog.optionsWindowDrag);
         EXPECT_TRUE(dialog.dragButtonUp);
@@ -185,7 +186,7 @@ TEST_F(ClickActuator, ChoosingAnotherKindMidDragLeavesTheNextDragClickAReleaseSt
     dialog.clickType = ClickType::Drag;
     platform.timeline.clear();
     dialog.performClick();
-    EXPECT_EQ(platform.timeline, (Timeline{"sound", "message 0x8007", "message 0x8001", "left release", moveHere}));
+    EXPECT_EQ(platform.timeline, (Timeline{"sound", "own input", "restore left click", "left release", moveHere}));
 }
 
 TEST_F(ClickActuator, NoSoundWhenSwitchedOffOrUnavailable)
@@ -197,7 +198,7 @@ TEST_F(ClickActuator, NoSoundWhenSwitchedOffOrUnavailable)
         platform.timeline.clear();
         dialog.performClick();
         EXPECT_EQ(platform.timeline,
-                  (Timeline{"message 0x8007", "left press", "left release", "left press", "left release", moveHere}));
+                  (Timeline{"own input", "left press", "left release", "left press", "left release", moveHere}));
         *off = true;
     }
 }

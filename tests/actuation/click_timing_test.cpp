@@ -13,10 +13,11 @@ class ClickTiming : public ::testing::Test {
 protected:
     RecordingPlatform platform;
     MouseDialog dialog{platform};
+    RecordingMainWindow mainWindow{platform, dialog};
 
     void SetUp() override
     {
-        dialog.mainWindow = platform.mainWindowFor(dialog);
+        dialog.mainWindow = &mainWindow;
         makeSoundReady(dialog, platform);
         dialog.computeWindowEnds();
         dialog.smileLimit = dialog.singleLimit;  // as the toolbar leaves it

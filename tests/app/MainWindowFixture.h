@@ -5,10 +5,9 @@
 
 #include "CTevronaMFCDlg.h"
 #include "ConfigFile.h"
-#include "FaceTracker.h"
-#include "MouseDialog.h"
 #include "PreviewBox.h"
 #include "TinyLandmarkModel.h"
+#include "TrackingEngine.h"
 #include "VirtualPlatform.h"
 
 #include <facesim/facesim.hpp>
@@ -46,8 +45,7 @@ protected:
             window->OnExit();
         if (window)
             window->joinWorkers();
-        tracker.reset();
-        mouse.reset();
+        engine.reset();
         window.reset();
         std::filesystem::remove_all(folder);
     }
@@ -89,12 +87,10 @@ protected:
     void create()
     {
         window = std::make_unique<CTevronaMFCDlg>(platform);
-        mouse = std::make_unique<MouseDialog>(platform);
-        tracker = std::make_unique<FaceTracker>(platform);
-        tracker->mouseDialog = mouse.get();
-        window->mouseDialog = mouse.get();
-        window->faceTracker = tracker.get();
-        mouse->mainWindow = window->messageSink();
+        engine = std::make_unique<TrackingEngine>(platform);
+        mouse = &engine->follower;
+        tracker = &engine->tracker;
+        window->useEngine(*engine);
     }
 
     // Start-up as the program does it, with the window shown on the virtual screen.
@@ -112,6 +108,7 @@ protected:
     std::filesystem::path folder;
     VirtualPlatform platform;
     std::unique_ptr<CTevronaMFCDlg> window;
-    std::unique_ptr<MouseDialog> mouse;
-    std::unique_ptr<FaceTracker> tracker;
+    std::unique_ptr<TrackingEngine> engine;
+    MouseDialog* mouse = nullptr;  // the engine's parts
+    FaceTracker* tracker = nullptr;
 };

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Application messages: own-input mark, click kind restore, and window drags by head motion.
+// The follower window's calls (own-input mark, click kind restore, window drags by head
+// motion) and the options window's messages.
 #include "MainWindowFixture.h"
 
 #include "CAdvancedTab.h"
@@ -20,15 +21,15 @@ protected:
 
 TEST_F(Messages, SyntheticInputMarksOwnInput)
 {
-    window->handleMessage(WM_APP_SYNTHETIC_INPUT, 0);
-    EXPECT_TRUE(tracker->syntheticInputSeen);
+    window->onOwnInput();
+    EXPECT_TRUE(window->syntheticInputSeen);
 }
 
 TEST_F(Messages, RestoreClickReturnsToTheRememberedLeftKind)
 {
     mouse->leftClickDouble = true;
     window->OnRightClick();
-    window->handleMessage(WM_APP_RESTORE_CLICK, 0);
+    window->restoreLeftClick(mouse->leftClickDouble);
     EXPECT_EQ(mouse->clickType, ClickType::Double);
     EXPECT_EQ(window->shownImage(ToolbarButton::DoubleClick), ButtonImage::DoubleActive);
     EXPECT_EQ(window->shownImage(ToolbarButton::RightClick), ButtonImage::RightIdle);
@@ -42,8 +43,7 @@ TEST_F(Messages, HeadDragMovesEachAxisOnlyWhileTheWindowStaysOnScreen)
         int stepX, stepY;
         QPoint end;
     };
-    tracker->screenWidth = 1920;
-    tracker->screenHeight = 1080;
+    const ScreenSize desktop{1920, 1080};
     const QSize size = window->frameGeometry().size();
     const int lastLeft = 1920 - size.width();  // right edge on the screen size
     const Case cases[] = {
@@ -62,9 +62,7 @@ TEST_F(Messages, HeadDragMovesEachAxisOnlyWhileTheWindowStaysOnScreen)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         window->move(c.start);
-        tracker->stepX = c.stepX;
-        tracker->stepY = c.stepY;
-        window->handleMessage(WM_APP_DRAG_MAIN_WINDOW, 0);
+        window->dragMainWindow({c.stepX, c.stepY, desktop});
         EXPECT_EQ(window->frameGeometry().topLeft(), c.end);
         EXPECT_EQ(window->frameGeometry().size(), size);
     }
@@ -85,14 +83,10 @@ TEST_F(Messages, OptionChangesReachTheLiveValuesOnceTheOptionsWindowExists)
 
 TEST_F(Messages, HeadDragMovesTheOptionsWindowToo)
 {
-    tracker->screenWidth = 1920;
-    tracker->screenHeight = 1080;
     window->move(600, 300);
     window->OnOptions();
     const QPoint before = window->optionsWindow->frameGeometry().topLeft();
-    tracker->stepX = 7;
-    tracker->stepY = 5;
-    window->handleMessage(WM_APP_DRAG_OPTIONS_WINDOW, 0);
+    window->dragOptionsWindow({7, 5, {1920, 1080}});
     EXPECT_EQ(window->optionsWindow->frameGeometry().topLeft(), before + QPoint(7, 5));
     EXPECT_EQ(window->frameGeometry().topLeft(), QPoint(600, 300));
 }

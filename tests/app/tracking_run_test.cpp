@@ -46,7 +46,7 @@ TEST_F(TrackingRun, StartRefusesWithoutCamera)
     EXPECT_FALSE(tracker->camera.isOpened());
     EXPECT_TRUE(tracker->stopped);
     EXPECT_TRUE(window->firstStartPending);
-    EXPECT_FALSE(tracker->previewCreated);
+    EXPECT_FALSE(window->previewCreated);
 }
 
 TEST_F(TrackingRun, ObserverKeepsTheLeftButtonAndActivityFlags)
@@ -99,11 +99,11 @@ TEST_F(TrackingRun, PhysicalMouseStartsAPauseOfPauseTime)
 TEST_F(TrackingRun, OwnInputMarkConsumesTheActivityWithoutAPause)
 {
     tracker->stopped = false;
-    window->handleMessage(WM_APP_SYNTHETIC_INPUT, 0);
+    window->onOwnInput();
     window->onMouseActivity(MouseActivity{Kind::LeftDown, false});
     window->beforeFrameStep();
     EXPECT_FALSE(tracker->pausedByMouse);
-    EXPECT_FALSE(tracker->syntheticInputSeen);
+    EXPECT_FALSE(window->syntheticInputSeen);
     EXPECT_FALSE(window->mouseActivityFlag);
     EXPECT_EQ(window->timerPeriod(MainWindowTimer::MousePause), 0);
 }
@@ -173,5 +173,5 @@ TEST_F(TrackingRun, DwellOnStartStopEndsInAClickThatTheProgramPerforms)
     }
     ASSERT_FALSE(platform.injected.empty());
     EXPECT_EQ(platform.injected.front().button, MouseButtonEvent::LeftPress);
-    EXPECT_TRUE(tracker->syntheticInputSeen);  // the click marked itself as our own
+    EXPECT_TRUE(window->syntheticInputSeen);  // the click marked itself as our own
 }

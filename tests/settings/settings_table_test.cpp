@@ -35,10 +35,7 @@ TEST(SettingsTable, InitialValuesAreThoseTheOwnersStartWith)
     Owners changed;
     changeEverySetting(changed);
     for (const Setting& setting : settingsTable()) {
-        const SettingValue initial = setting.kind == SettingKind::Path   ? SettingValue(std::u16string())
-                                     : setting.kind == SettingKind::Word ? SettingValue(fromUtf8(setting.initialWord))
-                                                                         : SettingValue(setting.initial);
-        setting.member.set(ownersOf(changed), initial);
+        setting.member.set(ownersOf(changed), setting.initial());
         EXPECT_EQ(setting.member.get(ownersOf(changed)), setting.member.get(ownersOf(fresh))) << setting.key;
     }
     EXPECT_EQ(settingsOf(changed), settingsOf(fresh));
@@ -74,11 +71,11 @@ SettingValue changedValue(const Setting& setting)
 {
     const auto range = setting.range();
     switch (setting.kind) {
-    case SettingKind::Flag: return setting.initial != 0 ? 0.0 : 1.0;
+    case SettingKind::Flag: return std::get<double>(setting.initial()) != 0 ? 0.0 : 1.0;
     case SettingKind::ClickKind: return 2.0;
     case SettingKind::Path: return u"/opt/keys ü/on <screen> & \"more\"";
     case SettingKind::Word: return u"uinput";
-    case SettingKind::Integer: return range ? range->highest : setting.initial + 7;
+    case SettingKind::Integer: return range ? range->highest : std::get<double>(setting.initial()) + 7;
     case SettingKind::Single:
     case SettingKind::Real: return range->lowest + (range->highest - range->lowest) * 0.37;
     }

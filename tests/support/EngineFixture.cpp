@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "EngineFixture.h"
 
+#include "ModelFiles.h"
+
 #include <opencv2/imgcodecs.hpp>
 
 #include <sstream>
@@ -8,7 +10,7 @@
 #include <thread>
 #include <unistd.h>
 
-std::string faceCascadePath() { return TEVRONA_PROGRAM_DIR "/haarcascade_frontalface_alt2.xml"; }
+std::string faceCascadePath() { return std::string(TEVRONA_PROGRAM_DIR "/") + TrackingEngine::faceCascadeName; }
 
 facesim::Script script(const std::string& text)
 {
@@ -18,9 +20,7 @@ facesim::Script script(const std::string& text)
 
 Engine::Engine()
 {
-    tracker.mouseDialog = &mouseDialog;
-    tracker.faceCascadeLoaded = tracker.faceCascade.load(faceCascadePath());
-    if (!tracker.faceCascadeLoaded)
+    if (!parts.loadFaceCascade(TEVRONA_PROGRAM_DIR "/"))
         throw std::runtime_error("face cascade missing: " + faceCascadePath());
     // As start-up does with enableMultithreading off (the default): OpenCV on the caller's thread.
     cv::setNumThreads(1);
@@ -32,21 +32,19 @@ Engine::Engine()
 
 void Engine::loadSmileModels()
 {
-    tracker.smileCascadeLoaded = tracker.smileCascade.load(TEVRONA_PROGRAM_DIR "/haarcascade_smile.xml");
-    auto model = cv::face::FacemarkLBF::create();
-    model->loadModel(TEVRONA_PROGRAM_DIR "/lbfmodel.yaml");
-    tracker.facemark = model;
-    tracker.facemarkLoaded = !model->empty();
-    if (!tracker.smileCascadeLoaded || !tracker.facemarkLoaded)
+    const bool smileCascade = parts.loadSmileCascade(TEVRONA_PROGRAM_DIR "/");
+    const bool landmarks = parts.takeLandmarkModel(
+        loadLandmarkModel(std::string(TEVRONA_PROGRAM_DIR "/") + TrackingEngine::landmarkModelName));
+    if (!smileCascade || !landmarks)
         throw std::runtime_error("smile models missing from " TEVRONA_PROGRAM_DIR);
     tracker.detectSmileGeoFlag = true;
 }
 
 void Engine::start(const std::string& cameraSource)
 {
-    if (!tracker.camera.open(cameraSource, cv::CAP_IMAGES))
+    if (!tracker.camera.openNow(cameraSource, cv::CAP_IMAGES))
         throw std::runtime_error("camera source does not open: " + cameraSource);
-    tracker.firstStartInit([](unsigned, std::uintptr_t) {});
+    tracker.firstStartInit();
 }
 
 int Engine::leftClicks() const

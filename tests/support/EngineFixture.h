@@ -2,8 +2,7 @@
 #pragma once
 // The real engine on an in-memory desktop, fed by image sequences the camera plays.
 
-#include "FaceTracker.h"
-#include "MouseDialog.h"
+#include "TrackingEngine.h"
 #include "VirtualPlatform.h"
 
 #include <facesim/facesim.hpp>
@@ -16,8 +15,9 @@
 
 struct Engine {
     VirtualPlatform platform;
-    MouseDialog mouseDialog{platform};
-    FaceTracker tracker{platform};
+    TrackingEngine parts{platform};
+    MouseDialog& mouseDialog = parts.follower;
+    FaceTracker& tracker = parts.tracker;
 
     Engine();
     // The smile cascade and the shipped landmark model, with the geometric smile on.

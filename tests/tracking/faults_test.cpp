@@ -39,7 +39,7 @@ TEST(CameraFaults, ReopenedSourceWithAnotherFrameSizeIsTrackedAgain)
         ASSERT_TRUE(engine.tracker.faceFound) << c.name;
 
         const FrameFolder second = movingFace(c.size, c.faceWidth, c.size.width / 8);
-        ASSERT_TRUE(engine.tracker.camera.open(second.pattern(), cv::CAP_IMAGES)) << c.name;
+        ASSERT_TRUE(engine.tracker.camera.openNow(second.pattern(), cv::CAP_IMAGES)) << c.name;
         const int xBefore = engine.platform.pointerPosition().x;
         EXPECT_EQ(run.run(second.count), second.count) << c.name << ": the loop goes on";
 
@@ -69,7 +69,7 @@ TEST(CameraFaults, FrameStepErrorOnEveryFrameForAMinute)
     std::size_t firstPoints = 0;
     for (int frame = 0; frame < minute; ++frame) {
         if (frame % frames.count == 0) {
-            ASSERT_TRUE(engine.tracker.camera.open(frames.pattern(), cv::CAP_IMAGES));
+            ASSERT_TRUE(engine.tracker.camera.openNow(frames.pattern(), cv::CAP_IMAGES));
         }
         engine.tracker.faceRect = {100, 100, 400, 300};
         ASSERT_TRUE(engine.tracker.processFrame()) << "frame " << frame;

@@ -50,7 +50,6 @@ TEST(FirstStart, SetsUpFromTheDesktopAndTheCamera)
         EXPECT_EQ(engine.tracker.angleFilter.alpha, 0.6);
         EXPECT_EQ(engine.tracker.pitchFilter.alpha, 0.6);
         EXPECT_EQ(engine.tracker.maxCorners, minCorners == 14 ? 23 : 25);
-        EXPECT_TRUE(engine.tracker.mainWindow);
     }
 }
 

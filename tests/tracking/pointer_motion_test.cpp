@@ -13,16 +13,32 @@
 
 namespace {
 
+// Records the window drags the follower window asks of the main window, with their steps.
+struct DragRecorder : MainWindowCalls {
+    std::vector<std::string> calls;
+    std::vector<PointerStep> steps;
+
+    void onOwnInput() override {}
+    void restoreLeftClick(bool) override {}
+    void dragMainWindow(const PointerStep& step) override { record("main", step); }
+    void dragOptionsWindow(const PointerStep& step) override { record("options", step); }
+    void record(const char* window, const PointerStep& step)
+    {
+        calls.push_back(window);
+        steps.push_back(step);
+    }
+};
+
 struct MotionEngine {
     VirtualPlatform platform;
     MouseDialog mouseDialog{platform};
     FaceTracker tracker{platform};
-    std::vector<unsigned> messages;
+    DragRecorder mainWindow;
 
     MotionEngine()
     {
         tracker.mouseDialog = &mouseDialog;
-        mouseDialog.mainWindow = [this](unsigned message, std::uintptr_t) { messages.push_back(message); };
+        mouseDialog.mainWindow = &mainWindow;
         tracker.screenWidth = 1920;
         tracker.screenHeight = 1080;
         tracker.updateAccelerationCoefficient();
@@ -193,19 +209,25 @@ TEST(PointerMotion, DragModeMovesTheProgramsWindows)
     struct DragCase {
         ClickType kind;
         bool mainDrag, optionsDrag;
-        std::vector<unsigned> sent;
+        std::vector<std::string> sent;
     };
     for (const DragCase& d :
-         {DragCase{ClickType::Drag, true, true, {WM_APP_DRAG_MAIN_WINDOW, WM_APP_DRAG_OPTIONS_WINDOW}},
-          DragCase{ClickType::Drag, false, true, {WM_APP_DRAG_OPTIONS_WINDOW}},
-          DragCase{ClickType::Drag, true, false, {WM_APP_DRAG_MAIN_WINDOW}},
+         {DragCase{ClickType::Drag, true, true, {"main", "options"}},
+          DragCase{ClickType::Drag, false, true, {"options"}}, DragCase{ClickType::Drag, true, false, {"main"}},
           DragCase{ClickType::Single, true, true, {}}}) {
         MotionEngine engine;
         engine.mouseDialog.clickType = d.kind;
         engine.mouseDialog.mainWindowDrag = d.mainDrag;
         engine.mouseDialog.optionsWindowDrag = d.optionsDrag;
         engine.tracker.updatePointerTarget({2.0f, -1.0f}, 120);
-        EXPECT_EQ(engine.messages, d.sent);
+        EXPECT_EQ(engine.mainWindow.calls, d.sent);
+        // Each window moves by this frame's step on this desktop.
+        for (const PointerStep& step : engine.mainWindow.steps) {
+            EXPECT_EQ(step.dx, engine.tracker.stepX);
+            EXPECT_EQ(step.dy, engine.tracker.stepY);
+            EXPECT_EQ(step.desktop.width, 1920);
+            EXPECT_EQ(step.desktop.height, 1080);
+        }
     }
 }
 

@@ -187,7 +187,7 @@ TEST(Scenario, NoDwellClickOnceTheUserHasLeft)
 
         for (int frame = 0; frame < 60 * fps; ++frame) {
             if (frame % wall.count == 0) {
-                ASSERT_TRUE(engine.tracker.camera.open(wall.pattern(), cv::CAP_IMAGES));
+                ASSERT_TRUE(engine.tracker.camera.openNow(wall.pattern(), cv::CAP_IMAGES));
             }
             ASSERT_TRUE(step());
         }

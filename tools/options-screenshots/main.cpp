@@ -3,11 +3,10 @@
 // with the initial settings, into FOLDER/options-main.png and FOLDER/options-advanced.png.
 // Usage: options-screenshots PROGRAM_FOLDER OUTPUT_FOLDER
 
-#include "FaceTracker.h"
 #include "MainWindowSettings.h"
-#include "MouseDialog.h"
 #include "OptionBridge.h"
 #include "OptionsDlg.h"
+#include "TrackingEngine.h"
 #include "VirtualPlatform.h"
 
 #include <QApplication>
@@ -24,12 +23,12 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     VirtualPlatform platform;
     platform.folder = std::string(argv[1]) + "/";
-    FaceTracker tracker(platform);
-    MouseDialog mouse(platform);
+    TrackingEngine engine(platform);
     MainWindowSettings window;
     OptionBridge* bridge = nullptr;
-    OptionsDlg options([&](unsigned, std::uintptr_t id) { bridge->onOptionChanged(id); }, mouse, platform, nullptr);
-    OptionBridge optionBridge(tracker, mouse, window, options, platform);
+    OptionsDlg options([&](unsigned, std::uintptr_t id) { bridge->onOptionChanged(id); }, engine.follower, platform,
+                       nullptr);
+    OptionBridge optionBridge(engine.tracker, engine.follower, window, options, platform);
     bridge = &optionBridge;
 
     optionBridge.refreshOptionPages();
