@@ -4,7 +4,7 @@
 // this, so the fields are its own members; settings code loads and saves them without one.
 // Only the user-interface thread touches them.
 
-#include "ClickType.h"
+#include "actuation/ClickType.h"
 
 struct ClickSettings {
     ClickType clickType = ClickType::Single;  // also changed by the toolbar and by each right click or drag

@@ -4,7 +4,7 @@
 // window implements it, so actuation does not depend on the application. Every call comes on
 // the user-interface thread.
 
-#include "ClickTriggers.h"
+#include "tracking/ClickTriggers.h"
 
 class MainWindowCalls {
 public:

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "MouseDialog.h"
+#include "actuation/MouseDialog.h"
 
 namespace {
 constexpr MouseInput leftDown{.button = MouseButtonEvent::LeftPress};

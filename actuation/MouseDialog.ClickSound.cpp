@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "MouseDialog.h"
-#include "RiffReader.h"
+#include "actuation/MouseDialog.h"
+#include "actuation/RiffReader.h"
 
 #include <algorithm>
 #include <array>

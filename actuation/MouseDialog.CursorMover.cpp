@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FaceTracker.h"
-#include "MouseDialog.h"
+#include "tracking/FaceTracker.h"
+#include "actuation/MouseDialog.h"
 
 #include <chrono>
 #include <thread>

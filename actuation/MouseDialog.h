@@ -6,10 +6,10 @@
 // detector thread calls requestFaceIndicator, which reads progressState and posts the change to
 // the user-interface thread. Every field is the user-interface thread's but the two atomics.
 
-#include "ClickSettings.h"
-#include "ClickTriggers.h"
-#include "MainWindowCalls.h"
-#include "Platform.h"
+#include "actuation/ClickSettings.h"
+#include "tracking/ClickTriggers.h"
+#include "actuation/MainWindowCalls.h"
+#include "platform/Platform.h"
 
 #include <atomic>
 #include <cstdint>

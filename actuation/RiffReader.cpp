@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "RiffReader.h"
+#include "actuation/RiffReader.h"
 
 namespace riff {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "TrackingEngine.h"
+#include "actuation/TrackingEngine.h"
 
-#include "ModelFiles.h"
+#include "tracking/ModelFiles.h"
 
 TrackingEngine::TrackingEngine(Platform& platform) : follower(platform), tracker(platform)
 {

@@ -5,9 +5,9 @@
 // with the program's own checks (ModelFiles.h). The program, the tests' fixtures, the soak
 // bench and the options screenshot tool all build the engine here.
 
-#include "FaceTracker.h"
-#include "MainWindowCalls.h"
-#include "MouseDialog.h"
+#include "tracking/FaceTracker.h"
+#include "actuation/MainWindowCalls.h"
+#include "actuation/MouseDialog.h"
 
 #include <opencv2/face.hpp>
 

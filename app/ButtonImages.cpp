@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ButtonImages.h"
+#include "app/ButtonImages.h"
 
 #include <QPainter>
 #include <QSvgRenderer>

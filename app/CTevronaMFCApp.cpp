@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CTevronaMFCApp.h"
+#include "app/CTevronaMFCApp.h"
 
-#include "CTevronaMFCDlg.h"
-#include "CommandLine.h"
-#include "ConfigFile.h"
-#include "DesktopPlatform.h"
-#include "InstanceLock.h"
-#include "SessionEnd.h"
-#include "TrackingEngine.h"
+#include "app/CTevronaMFCDlg.h"
+#include "app/CommandLine.h"
+#include "settings/ConfigFile.h"
+#include "platform/DesktopPlatform.h"
+#include "app/InstanceLock.h"
+#include "platform/SessionEnd.h"
+#include "actuation/TrackingEngine.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "CommandLine.h"
+#include "app/CommandLine.h"
 
 // The application object: creates the three long-lived objects, runs the main window
 // and tears everything down in the reverse order.

@@ -1,22 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the follower window and the options window tell the main window, and its timers.
-#include "CTevronaMFCDlg.h"
+#include "app/CTevronaMFCDlg.h"
 
-#include "FaceTracker.h"
-#include "MouseDialog.h"
-#include "OptionBridge.h"
-#include "OptionsDlg.h"
+#include "tracking/FaceTracker.h"
+#include "actuation/MouseDialog.h"
+#include "app/options/OptionBridge.h"
+#include "app/options/OptionsDlg.h"
 
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTimer>
 
 #include <cmath>
-
-MessageSink CTevronaMFCDlg::messageSink()
-{
-    return [this](unsigned message, std::uintptr_t wParam) { handleMessage(message, wParam); };
-}
 
 void CTevronaMFCDlg::onOwnInput() { syntheticInputSeen = true; }
 
@@ -36,16 +31,16 @@ void CTevronaMFCDlg::dragOptionsWindow(const PointerStep& step)
         dragWindow(optionsWindow.get(), step);
 }
 
-void CTevronaMFCDlg::handleMessage(unsigned message, std::uintptr_t wParam)
+void CTevronaMFCDlg::optionChanged(std::uintptr_t controlId)
 {
-    if (message != WM_APP_OPTION_CHANGED || !optionBridge)
+    if (!optionBridge)
         return;
     const bool previewShown = faceTracker->showVideoFlag;
-    optionBridge->onOptionChanged(wParam);
-    if (wParam == OptionId::reset)
+    optionBridge->onOptionChanged(controlId);
+    if (controlId == OptionId::reset)
         showResetSettings(previewShown);
     // Longer texts grow the window: it moves so that it still leaves the toolbar free.
-    if (wParam == OptionId::language) {
+    if (controlId == OptionId::language) {
         showToolbarTexts();
         placeOptionsWindow();
     }

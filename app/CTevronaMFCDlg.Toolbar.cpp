@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The toolbar commands: click kind, trigger method, timing, and the buttons that open
 // other windows or programs.
-#include "CTevronaMFCDlg.h"
+#include "app/CTevronaMFCDlg.h"
 
-#include "FaceTracker.h"
-#include "GuideWindow.h"
-#include "MainWindowTexts.h"
-#include "MouseDialog.h"
-#include "OptionBridge.h"
-#include "OptionsDlg.h"
-#include "OptionsPlacement.h"
-#include "UserGuide.h"
+#include "tracking/FaceTracker.h"
+#include "app/GuideWindow.h"
+#include "app/MainWindowTexts.h"
+#include "actuation/MouseDialog.h"
+#include "app/options/OptionBridge.h"
+#include "app/options/OptionsDlg.h"
+#include "app/OptionsPlacement.h"
+#include "app/UserGuide.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -106,7 +106,7 @@ void CTevronaMFCDlg::OnQuickClick()
 void CTevronaMFCDlg::OnOptions()
 {
     if (!optionsWindow) {
-        optionsWindow = std::make_unique<OptionsDlg>(messageSink(), *mouseDialog, platform, this);
+        optionsWindow = std::make_unique<OptionsDlg>(*this, *mouseDialog, platform, this);
         optionBridge = std::make_unique<OptionBridge>(*faceTracker, *mouseDialog, *this, *optionsWindow, platform);
     }
     optionBridge->refreshOptionPages();

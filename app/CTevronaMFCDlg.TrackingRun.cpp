@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Start/Stop command and the tracking run: camera, preview, workers, mouse
 // observation and the loop that runs the frame step until the program ends.
-#include "CTevronaMFCDlg.h"
+#include "app/CTevronaMFCDlg.h"
 
-#include "FaceTracker.h"
-#include "MainWindowTexts.h"
-#include "MouseDialog.h"
-#include "PreviewBox.h"
+#include "tracking/FaceTracker.h"
+#include "app/MainWindowTexts.h"
+#include "actuation/MouseDialog.h"
+#include "app/PreviewBox.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up, layout and shutdown of the main window.
-#include "CTevronaMFCDlg.h"
+#include "app/CTevronaMFCDlg.h"
 
-#include "CaptionPointerWatch.h"
-#include "ConfigFile.h"
-#include "FaceTracker.h"
-#include "LanguageTable.h"
-#include "MainWindowTexts.h"
-#include "ModelFiles.h"
-#include "MouseDialog.h"
-#include "OptionBridge.h"
-#include "OptionsDlg.h"
-#include "PreviewBox.h"
-#include "TrackingEngine.h"
+#include "app/options/CaptionPointerWatch.h"
+#include "settings/ConfigFile.h"
+#include "tracking/FaceTracker.h"
+#include "settings/LanguageTable.h"
+#include "app/MainWindowTexts.h"
+#include "tracking/ModelFiles.h"
+#include "actuation/MouseDialog.h"
+#include "app/options/OptionBridge.h"
+#include "app/options/OptionsDlg.h"
+#include "app/PreviewBox.h"
+#include "actuation/TrackingEngine.h"
 
 #include <QApplication>
 #include <QCheckBox>

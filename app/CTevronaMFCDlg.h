@@ -5,15 +5,15 @@
 // and shutdown, the tracking run, the application messages and timers, and the
 // toolbar commands. Everything here runs on the user-interface thread.
 
-#include "AppMessages.h"
-#include "ButtonImages.h"
-#include "Camera.h"
-#include "ClickType.h"
-#include "MainWindowCalls.h"
-#include "MainWindowIds.h"
-#include "MainWindowSettings.h"
-#include "Platform.h"
-#include "PreviewSink.h"
+#include "app/options/OptionChanges.h"
+#include "app/ButtonImages.h"
+#include "tracking/Camera.h"
+#include "actuation/ClickType.h"
+#include "actuation/MainWindowCalls.h"
+#include "app/MainWindowIds.h"
+#include "settings/MainWindowSettings.h"
+#include "platform/Platform.h"
+#include "platform/PreviewSink.h"
 
 #include <opencv2/face.hpp>
 #include <opencv2/videoio.hpp>
@@ -45,7 +45,11 @@ class QPushButton;
 class QTimer;
 class TrackingEngine;
 
-class CTevronaMFCDlg : public QDialog, public MainWindowSettings, public MainWindowCalls, public PreviewSink {
+class CTevronaMFCDlg : public QDialog,
+                       public MainWindowSettings,
+                       public MainWindowCalls,
+                       public PreviewSink,
+                       public OptionChanges {
 public:
     explicit CTevronaMFCDlg(Platform& platform);
     ~CTevronaMFCDlg() override;
@@ -113,8 +117,7 @@ public:
     void restoreLeftClick(bool doubleClick) override;
     void dragMainWindow(const PointerStep& step) override;
     void dragOptionsWindow(const PointerStep& step) override;
-    void handleMessage(unsigned message, std::uintptr_t wParam);
-    MessageSink messageSink();  // handleMessage, for the options window
+    void optionChanged(std::uintptr_t controlId) override;
     void OnTimer(MainWindowTimer id);
     void SetTimer(MainWindowTimer id, int milliseconds);
     void KillTimer(MainWindowTimer id);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "GuideWindow.h"
+#include "app/GuideWindow.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

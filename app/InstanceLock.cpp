@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "InstanceLock.h"
+#include "app/InstanceLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "MainWindowTexts.h"
+#include "app/MainWindowTexts.h"
 
-#include "LanguageTable.h"
+#include "settings/LanguageTable.h"
 
 #include <iterator>
 

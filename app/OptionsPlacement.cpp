@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "OptionsPlacement.h"
+#include "app/OptionsPlacement.h"
 
 #include <algorithm>
 

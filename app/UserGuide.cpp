@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "UserGuide.h"
+#include "app/UserGuide.h"
 
 #include <QString>
 #include <QUrl>

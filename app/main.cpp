@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CTevronaMFCApp.h"
-#include "CommandLine.h"
-#include "XDisplay.h"
+#include "app/CTevronaMFCApp.h"
+#include "app/CommandLine.h"
+#include "platform/XDisplay.h"
 
 #include <cstdio>
 

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "DesktopPlatform.h"
+#include "platform/DesktopPlatform.h"
 
-#include "FollowerPlacement.h"
-#include "FollowerWidget.h"
-#include "MessageWindow.h"
-#include "MouseObserver.h"
-#include "PortalPointer.h"
-#include "SdlAudio.h"
-#include "UinputPointer.h"
-#include "WlrootsPointer.h"
-#include "X11Pointer.h"
+#include "platform/FollowerPlacement.h"
+#include "platform/FollowerWidget.h"
+#include "platform/MessageWindow.h"
+#include "platform/MouseObserver.h"
+#include "platform/PortalPointer.h"
+#include "platform/SdlAudio.h"
+#include "platform/UinputPointer.h"
+#include "platform/WlrootsPointer.h"
+#include "platform/X11Pointer.h"
 
 #include <QEventLoop>
 #include <QMessageBox>

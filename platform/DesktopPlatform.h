@@ -3,10 +3,10 @@
 // The real desktop: X11 for the screen and mouse observation, the chosen pointer output for
 // the pointer and injection, Qt for dialogs, windows and the event loop, SDL2 for sound.
 
-#include "Platform.h"
-#include "PointerBackend.h"
-#include "PreviewSink.h"
-#include "UnminimisedWindows.h"
+#include "platform/Platform.h"
+#include "platform/PointerBackend.h"
+#include "platform/PreviewSink.h"
+#include "platform/UnminimisedWindows.h"
 
 #include <QObject>
 #include <QPointer>

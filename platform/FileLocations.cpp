@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FileLocations.h"
+#include "platform/FileLocations.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FollowerPlacement.h"
+#include "platform/FollowerPlacement.h"
 
 #include <algorithm>
 

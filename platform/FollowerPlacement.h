@@ -4,7 +4,7 @@
 // the other side where that would leave the screen (the right and bottom edges hold the
 // taskbars and scroll bars the user points at).
 
-#include "Platform.h"
+#include "platform/Platform.h"
 
 // The follower's top-left corner, all in the same pixels.
 ScreenPoint followerBeside(ScreenPoint pointer, ScreenSize follower, ScreenSize screen);

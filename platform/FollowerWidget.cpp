@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FollowerWidget.h"
+#include "platform/FollowerWidget.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -3,7 +3,7 @@
 // The small round window that follows the pointer and shows click progress.
 // Input passes through it to the window below.
 
-#include "Platform.h"
+#include "platform/Platform.h"
 
 #include <QWidget>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "MessageWindow.h"
+#include "platform/MessageWindow.h"
 
 #include <QMessageBox>
 #include <QPushButton>

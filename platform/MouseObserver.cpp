@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "MouseObserver.h"
+#include "platform/MouseObserver.h"
 
-#include "XDisplay.h"
+#include "platform/XDisplay.h"
 
 #include <QSocketNotifier>
 #include <X11/Xatom.h>

@@ -3,7 +3,7 @@
 // Global mouse observation through XInput 2.2 raw events on the root window, read on the
 // user-interface thread. Events from the XTEST device are our own injection.
 
-#include "Platform.h"
+#include "platform/Platform.h"
 
 #include <functional>
 #include <memory>

@@ -5,7 +5,7 @@
 // the follower window only through this interface, so they run headless with
 // VirtualPlatform in tests and with DesktopPlatform (X11 + Qt + SDL) for users.
 
-#include "FileLocations.h"
+#include "platform/FileLocations.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "PointerBackend.h"
+#include "platform/PointerBackend.h"
 
-#include "PortalPointer.h"
-#include "UinputPointer.h"
-#include "WlrootsPointer.h"
+#include "platform/PortalPointer.h"
+#include "platform/UinputPointer.h"
+#include "platform/WlrootsPointer.h"
 
 #include <cstdlib>
 #include <string_view>

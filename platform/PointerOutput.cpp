@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "PointerOutput.h"
+#include "platform/PointerOutput.h"
 
 void LastSetPointer::moveTo(int x, int y)
 {

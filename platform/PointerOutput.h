@@ -3,7 +3,7 @@
 // Where the pointer moves and the injected clicks go: the X server, or on Wayland one of the
 // ways a compositor lets a client drive its pointer. DesktopPlatform picks one at start-up.
 
-#include "Platform.h"
+#include "platform/Platform.h"
 
 #include <atomic>
 #include <mutex>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "PortalPointer.h"
+#include "platform/PortalPointer.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusObjectPath>

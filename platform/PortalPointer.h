@@ -5,7 +5,7 @@
 // in its own dialog; portals of version 2 or later can keep that permission (a restore token
 // we keep beside the settings), older ones ask at every start.
 
-#include "PointerOutput.h"
+#include "platform/PointerOutput.h"
 
 #include <QDBusConnection>
 #include <QDBusError>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SdlAudio.h"
+#include "platform/SdlAudio.h"
 
 #include <SDL.h>
 

@@ -2,7 +2,7 @@
 #pragma once
 // One SDL2 audio device opened with the click's own format; clips queue behind each other.
 
-#include "Platform.h"
+#include "platform/Platform.h"
 
 #include <cstdint>
 #include <vector>

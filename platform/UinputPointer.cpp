@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "UinputPointer.h"
+#include "platform/UinputPointer.h"
 
 #include <fcntl.h>
 #include <linux/uinput.h>

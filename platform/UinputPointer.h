@@ -4,7 +4,7 @@
 // mouse: absolute axes spanning the desktop, so the desktop's pointer acceleration never
 // changes our moves, and the three buttons.
 
-#include "PointerOutput.h"
+#include "platform/PointerOutput.h"
 
 #include <optional>
 #include <string>

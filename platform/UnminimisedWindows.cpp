@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "UnminimisedWindows.h"
+#include "platform/UnminimisedWindows.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "VideoDevices.h"
+#include "platform/VideoDevices.h"
 
 #include <fcntl.h>
 #include <linux/videodev2.h>

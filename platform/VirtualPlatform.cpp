@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "VirtualPlatform.h"
+#include "platform/VirtualPlatform.h"
 
-#include "FollowerPlacement.h"
+#include "platform/FollowerPlacement.h"
 
 #include <algorithm>
 

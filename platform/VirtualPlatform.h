@@ -3,7 +3,7 @@
 // A desktop that exists only in memory: records what the program does to it and lets
 // tests play the user's part (physical mouse, message box answers, the passing of time).
 
-#include "Platform.h"
+#include "platform/Platform.h"
 
 #include <deque>
 #include <mutex>

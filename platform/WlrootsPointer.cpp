@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "WlrootsPointer.h"
+#include "platform/WlrootsPointer.h"
 
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
 

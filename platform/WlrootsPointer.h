@@ -4,7 +4,7 @@
 // virtual pointer protocol. Moves are absolute, so the desktop's pointer acceleration never
 // changes them.
 
-#include "PointerOutput.h"
+#include "platform/PointerOutput.h"
 
 struct wl_display;
 struct zwlr_virtual_pointer_manager_v1;

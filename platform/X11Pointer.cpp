@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "X11Pointer.h"
+#include "platform/X11Pointer.h"
 
-#include "XDisplay.h"
+#include "platform/XDisplay.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>

@@ -3,7 +3,7 @@
 // Pointer position and input injection on the X server. Its own display connection,
 // guarded by a lock, so the cursor mover thread and the user-interface thread can share it.
 
-#include "PointerOutput.h"
+#include "platform/PointerOutput.h"
 
 #include <mutex>
 

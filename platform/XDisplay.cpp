@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "XDisplay.h"
+#include "platform/XDisplay.h"
 
 #include <X11/Xlib.h>
 

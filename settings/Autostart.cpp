@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Autostart.h"
+#include "settings/Autostart.h"
 
-#include "AtomicFile.h"
-#include "FileLocations.h"
-#include "Platform.h"
-#include "Utf.h"
+#include "settings/AtomicFile.h"
+#include "platform/FileLocations.h"
+#include "platform/Platform.h"
+#include "settings/Utf.h"
 
 #include <cerrno>
 #include <cstring>

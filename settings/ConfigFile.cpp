@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ConfigFile.h"
+#include "settings/ConfigFile.h"
 
-#include "AtomicFile.h"
-#include "ClickSettings.h"
-#include "MainWindowSettings.h"
-#include "Platform.h"
-#include "SafeParse.h"
-#include "SettingsTable.h"
-#include "TrackerSettings.h"
-#include "Utf.h"
+#include "settings/AtomicFile.h"
+#include "actuation/ClickSettings.h"
+#include "settings/MainWindowSettings.h"
+#include "platform/Platform.h"
+#include "tracking/SafeParse.h"
+#include "settings/SettingsTable.h"
+#include "tracking/TrackerSettings.h"
+#include "settings/Utf.h"
 
 #include <opencv2/core.hpp>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "LanguageTable.h"
+#include "settings/LanguageTable.h"
 
-#include "Platform.h"
-#include "SafeParse.h"
-#include "SettingsTable.h"
+#include "platform/Platform.h"
+#include "tracking/SafeParse.h"
+#include "settings/SettingsTable.h"
 
 #include <opencv2/core.hpp>
 

@@ -3,7 +3,7 @@
 // The settings the main window owns. The main window derives from this, so the fields
 // are its own members; settings code can load and save them without the window.
 
-#include "Truncate.h"
+#include "tracking/Truncate.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Control ids of the options window and its two pages, one id per control. Each control
-// carries its id as its object name; WM_APP_OPTION_CHANGED carries as wParam the id of a
-// control that changes an option, or apply or cancel.
+// carries its id as its object name; the options window reports the id of a control that
+// changes an option, or apply or cancel, to the main window (app/options/OptionChanges.h).
 
 namespace OptionId {
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "OptionSnapshot.h"
+#include "settings/OptionSnapshot.h"
 
-#include "ClickSettings.h"
-#include "FaceTracker.h"
-#include "MainWindowSettings.h"
+#include "actuation/ClickSettings.h"
+#include "tracking/FaceTracker.h"
+#include "settings/MainWindowSettings.h"
 
 #include <stdexcept>
 #include <string>

@@ -4,7 +4,7 @@
 // (or closing the window) puts them back. It holds the settings table's rows that Cancel
 // restores, each value exactly as its owner holds it.
 
-#include "SettingsTable.h"
+#include "settings/SettingsTable.h"
 
 #include <string_view>
 #include <utility>

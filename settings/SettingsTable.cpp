@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SettingsTable.h"
+#include "settings/SettingsTable.h"
 
-#include "ClickSettings.h"
-#include "MainWindowSettings.h"
-#include "TrackerSettings.h"
+#include "actuation/ClickSettings.h"
+#include "settings/MainWindowSettings.h"
+#include "tracking/TrackerSettings.h"
 
 #include <algorithm>
 #include <atomic>

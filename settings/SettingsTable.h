@@ -7,7 +7,7 @@
 // every value lives in its owner's settings (TrackerSettings, ClickSettings,
 // MainWindowSettings), whose initialisers are the initial values.
 
-#include "OptionIds.h"
+#include "settings/OptionIds.h"
 
 #include <optional>
 #include <span>

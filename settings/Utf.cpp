@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Utf.h"
+#include "settings/Utf.h"
 
 #include <QString>
 

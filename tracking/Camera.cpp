@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Camera.h"
+#include "tracking/Camera.h"
 
-#include "Platform.h"
-#include "VideoDevices.h"
+#include "platform/Platform.h"
+#include "platform/VideoDevices.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CameraFrame.h"
+#include "tracking/CameraFrame.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -3,7 +3,7 @@
 // What the engine asks of the follower window (the click side). The engine knows only this;
 // the follower window implements it, so tracking does not depend on actuation.
 
-#include "Platform.h"
+#include "platform/Platform.h"
 
 // One pointer step of the head, in device pixels, and the desktop the pointer moves on.
 struct PointerStep {

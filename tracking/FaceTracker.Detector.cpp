@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FaceTracker.h"
-#include "FrameGeometry.h"
-#include "Truncate.h"
+#include "tracking/FaceTracker.h"
+#include "tracking/FrameGeometry.h"
+#include "tracking/Truncate.h"
 
 #include <opencv2/imgproc.hpp>
 

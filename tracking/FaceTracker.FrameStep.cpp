@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CameraFrame.h"
-#include "FaceTracker.h"
-#include "FrameGeometry.h"
-#include "Platform.h"
+#include "tracking/CameraFrame.h"
+#include "tracking/FaceTracker.h"
+#include "tracking/FrameGeometry.h"
+#include "platform/Platform.h"
 
 #include <opencv2/imgproc.hpp>
 

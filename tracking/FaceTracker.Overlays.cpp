@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FaceTracker.h"
-#include "OverlayColours.h"
+#include "tracking/FaceTracker.h"
+#include "tracking/OverlayColours.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FaceTracker.h"
-#include "Platform.h"
-#include "Truncate.h"
+#include "tracking/FaceTracker.h"
+#include "platform/Platform.h"
+#include "tracking/Truncate.h"
 
 #include <cmath>
 #include <cstdlib>

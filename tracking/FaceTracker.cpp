@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FaceTracker.h"
-#include "Platform.h"
+#include "tracking/FaceTracker.h"
+#include "platform/Platform.h"
 
 FaceTracker::FaceTracker(Platform& platform) : platform(platform) {}
 

@@ -7,19 +7,19 @@
 // touches it: the face detector thread (runFaceDetector) and the cursor mover thread
 // (MouseDialog::runCursorMover). A group that says nothing is the user-interface thread's.
 
-#include "Camera.h"
-#include "ClickTriggers.h"
-#include "EwmaFilter.h"
-#include "TrackedPoint.h"
-#include "Truncate.h"
+#include "tracking/Camera.h"
+#include "tracking/ClickTriggers.h"
+#include "tracking/EwmaFilter.h"
+#include "tracking/TrackedPoint.h"
+#include "tracking/Truncate.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/face.hpp>
 #include <opencv2/objdetect.hpp>
 #include <opencv2/videoio.hpp>
 
-#include "Platform.h"
-#include "TrackerSettings.h"
+#include "platform/Platform.h"
+#include "tracking/TrackerSettings.h"
 
 #include <atomic>
 #include <chrono>

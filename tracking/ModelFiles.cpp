@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ModelFiles.h"
+#include "tracking/ModelFiles.h"
 
-#include "SafeParse.h"
+#include "tracking/SafeParse.h"
 
 #include <opencv2/core.hpp>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SafeParse.h"
+#include "tracking/SafeParse.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "AboutDialog.h"
+#include "app/options/AboutDialog.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CAdvancedTab.h"
+#include "app/options/CAdvancedTab.h"
 
-#include "AboutDialog.h"
-#include "Autostart.h"
-#include "HeadTargets.h"
-#include "KeyboardPrograms.h"
-#include "PageLayout.h"
-#include "Platform.h"
+#include "app/options/AboutDialog.h"
+#include "settings/Autostart.h"
+#include "app/options/HeadTargets.h"
+#include "app/options/KeyboardPrograms.h"
+#include "app/options/PageLayout.h"
+#include "platform/Platform.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -50,7 +50,7 @@ QComboBox* editableList(int id, QWidget* parent)
 
 }  // namespace
 
-CAdvancedTab::CAdvancedTab(const MessageSink& mainWindow, Platform& platform, QWidget* parent)
+CAdvancedTab::CAdvancedTab(OptionChanges& mainWindow, Platform& platform, QWidget* parent)
     : QWidget(parent), flipBox(settingCheckBox(OptionId::flip)), equaliseBox(settingCheckBox(OptionId::equalise)),
       autostartBox(settingCheckBox(OptionId::autostart)), multithreadingBox(settingCheckBox(OptionId::multithreading)),
       soundBox(settingCheckBox(OptionId::sound)), languageLabel(plainLabel(OptionId::languageLabel, "Language:", this)),
@@ -240,8 +240,4 @@ void CAdvancedTab::OnAbout()
     aboutDialog->activateWindow();
 }
 
-void CAdvancedTab::send(int id)
-{
-    if (mainWindow)
-        mainWindow(WM_APP_OPTION_CHANGED, static_cast<std::uintptr_t>(id));
-}
+void CAdvancedTab::send(int id) { mainWindow.optionChanged(static_cast<std::uintptr_t>(id)); }

@@ -6,8 +6,8 @@
 // for, or typed), Reset to default settings, About.
 // The settings table describes the controls that edit settings; the page places them.
 
-#include "AppMessages.h"
-#include "OptionSlider.h"
+#include "app/options/OptionChanges.h"
+#include "app/options/OptionSlider.h"
 
 #include <QWidget>
 
@@ -26,7 +26,7 @@ class QPushButton;
 
 class CAdvancedTab : public QWidget {
 public:
-    CAdvancedTab(const MessageSink& mainWindow, Platform& platform, QWidget* parent = nullptr);
+    CAdvancedTab(OptionChanges& mainWindow, Platform& platform, QWidget* parent = nullptr);
     ~CAdvancedTab() override;
 
     OptionSlider& slider(int id);
@@ -72,6 +72,6 @@ private:
     void OnAbout();
     void send(int id);
 
-    const MessageSink& mainWindow;
+    OptionChanges& mainWindow;
     Platform& platform;
 };

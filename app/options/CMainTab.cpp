@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CMainTab.h"
+#include "app/options/CMainTab.h"
 
-#include "PageLayout.h"
+#include "app/options/PageLayout.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 
-CMainTab::CMainTab(const MessageSink& mainWindow, QWidget* parent)
+CMainTab::CMainTab(OptionChanges& mainWindow, QWidget* parent)
     : QWidget(parent), speedHeading(headingLabel(OptionId::speedHeading, "Mouse speed", this)),
       longClickHeading(headingLabel(OptionId::longClickHeading, "Long click timing, (sec)", this)),
       dwellHeading(headingLabel(OptionId::dwellHeading, "Dwell parameters", this))

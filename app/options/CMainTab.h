@@ -4,8 +4,8 @@
 // dwell parameters, each a slider whose stored value the main window reads. The settings
 // table describes each slider; the page places them.
 
-#include "AppMessages.h"
-#include "OptionSlider.h"
+#include "app/options/OptionChanges.h"
+#include "app/options/OptionSlider.h"
 
 #include <QWidget>
 
@@ -16,7 +16,7 @@ class QLabel;
 
 class CMainTab : public QWidget {
 public:
-    explicit CMainTab(const MessageSink& mainWindow, QWidget* parent = nullptr);
+    explicit CMainTab(OptionChanges& mainWindow, QWidget* parent = nullptr);
     ~CMainTab() override;
 
     // The slider with this control id (OptionId).

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CaptionPointerWatch.h"
+#include "app/options/CaptionPointerWatch.h"
 
 #include <QCursor>
 #include <QEvent>

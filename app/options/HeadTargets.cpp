@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "HeadTargets.h"
+#include "app/options/HeadTargets.h"
 
 #include <QAbstractItemView>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "KeyboardPrograms.h"
+#include "app/options/KeyboardPrograms.h"
 
 #include <QStandardPaths>
 

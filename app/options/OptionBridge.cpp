@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "OptionBridge.h"
+#include "app/options/OptionBridge.h"
 
-#include "CAdvancedTab.h"
-#include "CMainTab.h"
-#include "ConfigFile.h"
-#include "FaceTracker.h"
-#include "MainWindowSettings.h"
-#include "MouseDialog.h"
-#include "OptionsDlg.h"
-#include "Platform.h"
+#include "app/options/CAdvancedTab.h"
+#include "app/options/CMainTab.h"
+#include "settings/ConfigFile.h"
+#include "tracking/FaceTracker.h"
+#include "settings/MainWindowSettings.h"
+#include "actuation/MouseDialog.h"
+#include "app/options/OptionsDlg.h"
+#include "platform/Platform.h"
 
 #include <QLabel>
 #include <QCheckBox>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The main window's side of the options window: every WM_APP_OPTION_CHANGED copies the
-// value a page stored for that control into the live setting (and what derives from it);
-// Apply takes the Cancel snapshot, Cancel restores it; refreshOptionPages fills the pages
-// from the live values. Copying only, so repeated sends of one value are harmless.
+// The main window's side of the options window: every change the window reports
+// (OptionChanges) copies the value a page stored for that control into the live setting
+// (and what derives from it); Apply takes the Cancel snapshot, Cancel restores it;
+// refreshOptionPages fills the pages from the live values. Copying only, so repeated sends of one value are harmless.
 
-#include "LanguageTable.h"
-#include "SettingsTable.h"
+#include "settings/LanguageTable.h"
+#include "settings/SettingsTable.h"
 
 #include <cstdint>
 
@@ -21,7 +21,7 @@ public:
     OptionBridge(FaceTracker& tracker, MouseDialog& mouse, MainWindowSettings& window, OptionsDlg& options,
                  Platform& platform);
 
-    // WM_APP_OPTION_CHANGED with a setting's control id (the settings table says which
+    // A change reported with a setting's control id (the settings table says which
     // setting), Reset, Apply or Cancel; others do nothing.
     void onOptionChanged(std::uintptr_t controlId);
 

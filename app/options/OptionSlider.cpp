@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "OptionSlider.h"
+#include "app/options/OptionSlider.h"
 
-#include "HeadTargets.h"
+#include "app/options/HeadTargets.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -21,7 +21,7 @@ QPushButton* stepButton(const QString& name, const char16_t* text, QWidget* pare
 }
 }  // namespace
 
-OptionSlider::OptionSlider(const Setting& setting, const MessageSink& mainWindow, QWidget* parent)
+OptionSlider::OptionSlider(const Setting& setting, OptionChanges& mainWindow, QWidget* parent)
     : setting(setting), definition(*setting.slider), label(new QLabel(parent)),
       slider(new QSlider(Qt::Horizontal, parent)),
       stepDown(stepButton(QString::number(setting.controlId) + "-", u"\u2212", parent)),
@@ -71,6 +71,5 @@ void OptionSlider::onPositionChanged()
     const float highest = static_cast<float>(definition.maximum) / definition.divisor;
     value = std::clamp(static_cast<float>(slider->value()) / definition.divisor, definition.lowest, highest);
     showLabel();
-    if (mainWindow)
-        mainWindow(WM_APP_OPTION_CHANGED, static_cast<std::uintptr_t>(setting.controlId));
+    mainWindow.optionChanged(static_cast<std::uintptr_t>(setting.controlId));
 }

@@ -5,8 +5,8 @@
 // hard, a click on - or + moves it one position. Every change of position stores the
 // bounded value, shows it and sends the slider's id to the main window.
 
-#include "AppMessages.h"
-#include "SettingsTable.h"
+#include "app/options/OptionChanges.h"
+#include "settings/SettingsTable.h"
 
 #include <QString>
 
@@ -17,7 +17,7 @@ class QWidget;
 
 class OptionSlider {
 public:
-    OptionSlider(const Setting& setting, const MessageSink& mainWindow, QWidget* parent);
+    OptionSlider(const Setting& setting, OptionChanges& mainWindow, QWidget* parent);
 
     const Setting& setting;
     const SliderSpec& definition;
@@ -38,5 +38,5 @@ public:
 private:
     void onPositionChanged();
 
-    const MessageSink& mainWindow;
+    OptionChanges& mainWindow;
 };

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "OptionsDlg.h"
+#include "app/options/OptionsDlg.h"
 
-#include "CAdvancedTab.h"
-#include "CMainTab.h"
-#include "CaptionPointerWatch.h"
-#include "HeadTargets.h"
-#include "MouseDialog.h"
+#include "app/options/CAdvancedTab.h"
+#include "app/options/CMainTab.h"
+#include "app/options/CaptionPointerWatch.h"
+#include "app/options/HeadTargets.h"
+#include "actuation/MouseDialog.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -77,8 +77,8 @@ QPushButton* button(int id, const char* text, QWidget* parent)
 
 }  // namespace
 
-OptionsDlg::OptionsDlg(MessageSink mainWindow, MouseDialog& mouseDialog, Platform& platform, QWidget* parent)
-    : QDialog(parent), mainWindow(std::move(mainWindow)), mouseDialog(mouseDialog), tabControl(new QTabWidget(this)),
+OptionsDlg::OptionsDlg(OptionChanges& mainWindow, MouseDialog& mouseDialog, Platform& platform, QWidget* parent)
+    : QDialog(parent), mainWindow(mainWindow), mouseDialog(mouseDialog), tabControl(new QTabWidget(this)),
       mainTab(new CMainTab(this->mainWindow)), advancedTab(new CAdvancedTab(this->mainWindow, platform)),
       okButton(button(OptionId::ok, "OK", this)), applyButton(button(OptionId::apply, "Apply", this)),
       cancelButton(button(OptionId::cancel, "Cancel", this))
@@ -169,13 +169,8 @@ void OptionsDlg::reject()
         else
             store(*setting, value);
     }
-    if (mainWindow)
-        mainWindow(WM_APP_OPTION_CHANGED, OptionId::cancel);
+    mainWindow.optionChanged(OptionId::cancel);
     QDialog::reject();
 }
 
-void OptionsDlg::OnApply()
-{
-    if (mainWindow)
-        mainWindow(WM_APP_OPTION_CHANGED, OptionId::apply);
-}
+void OptionsDlg::OnApply() { mainWindow.optionChanged(OptionId::apply); }

@@ -4,8 +4,8 @@
 // live through the main window's option bridge; Apply marks the point Cancel returns to.
 // Modeless; ending it only hides it.
 
-#include "AppMessages.h"
-#include "OptionSnapshot.h"
+#include "app/options/OptionChanges.h"
+#include "settings/OptionSnapshot.h"
 
 #include <QDialog>
 
@@ -24,9 +24,9 @@ class CaptionPointerWatch;
 
 class OptionsDlg : public QDialog {
 public:
-    OptionsDlg(MessageSink mainWindow, MouseDialog& mouseDialog, Platform& platform, QWidget* parent);
+    OptionsDlg(OptionChanges& mainWindow, MouseDialog& mouseDialog, Platform& platform, QWidget* parent);
 
-    const MessageSink mainWindow;
+    OptionChanges& mainWindow;
     MouseDialog& mouseDialog;
     OptionSnapshot optionSnapshot;  // the live values at the last refresh or Apply
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "PageLayout.h"
+#include "app/options/PageLayout.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,8 +43,8 @@ OptionSlider& findSlider(const std::vector<std::unique_ptr<OptionSlider>>& slide
     throw std::out_of_range("no slider " + std::to_string(id));
 }
 
-void createSliders(std::vector<std::unique_ptr<OptionSlider>>& sliders, SliderGroup group,
-                   const MessageSink& mainWindow, QWidget* page)
+void createSliders(std::vector<std::unique_ptr<OptionSlider>>& sliders, SliderGroup group, OptionChanges& mainWindow,
+                   QWidget* page)
 {
     for (const Setting* setting : slidersIn(group))
         sliders.push_back(std::make_unique<OptionSlider>(*setting, mainWindow, page));

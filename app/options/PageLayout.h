@@ -2,7 +2,7 @@
 #pragma once
 // Pieces shared by the two options pages.
 
-#include "OptionSlider.h"
+#include "app/options/OptionSlider.h"
 
 #include <memory>
 #include <vector>
@@ -21,7 +21,7 @@ void addSliderRow(QVBoxLayout* page, OptionSlider& slider);
 OptionSlider& findSlider(const std::vector<std::unique_ptr<OptionSlider>>& sliders, int id);
 // Adds the sliders of a group, as their settings' rows describe them, in the order of the page
 // (so that Tab goes down the page).
-void createSliders(std::vector<std::unique_ptr<OptionSlider>>& sliders, SliderGroup group,
-                   const MessageSink& mainWindow, QWidget* page);
+void createSliders(std::vector<std::unique_ptr<OptionSlider>>& sliders, SliderGroup group, OptionChanges& mainWindow,
+                   QWidget* page);
 // The setting a control of the page edits.
 const Setting& settingOf(int controlId);

@@ -10,7 +10,7 @@
 #include "Desktop.h"
 #include "KWin.h"
 #include "Mutter.h"
-#include "PacedCamera.h"
+#include "tests/support/PacedCamera.h"
 #include "TargetClient.h"
 #include "Sway.h"
 #include "Tevrona.h"

@@ -2,8 +2,8 @@
 // Cost of the shipped landmark model: loading it at start-up (OpenCV's loader alone and the
 // program's checked load) and one fit per frame on a 640x480 grey frame with the face box given.
 #include "face_box.hpp"
-#include "ModelFiles.h"
-#include "SafeParse.h"
+#include "tracking/ModelFiles.h"
+#include "tracking/SafeParse.h"
 
 #include <opencv2/face.hpp>
 #include <opencv2/imgcodecs.hpp>

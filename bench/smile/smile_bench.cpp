@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Per-frame cost of the smile work at 640×480: the landmark fit with the geometric test,
 // the geometric test alone, and the smile cascade on the mouth region.
-#include "FaceTracker.h"
-#include "VirtualPlatform.h"
+#include "tracking/FaceTracker.h"
+#include "platform/VirtualPlatform.h"
 
 #include <facesim/facesim.hpp>
 

@@ -4,7 +4,7 @@
 // that the process's own growth is the engine's) and with the real clock, so that dwell and
 // smile times pass as the camera's frames do.
 
-#include "VirtualPlatform.h"
+#include "platform/VirtualPlatform.h"
 
 #include <atomic>
 

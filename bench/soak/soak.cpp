@@ -7,10 +7,10 @@
 //
 // The camera is a named pipe fed by a child process, so its frames are not counted here.
 
-#include "ModelFiles.h"
-#include "PacedCamera.h"
+#include "tracking/ModelFiles.h"
+#include "tests/support/PacedCamera.h"
 #include "SoakPlatform.h"
-#include "TrackingEngine.h"
+#include "actuation/TrackingEngine.h"
 
 #include <facesim/facesim.hpp>
 

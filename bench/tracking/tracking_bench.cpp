@@ -2,8 +2,8 @@
 // Costs of the frame step's parts and of the detection pass at 640×480 with one face, and
 // the whole process's CPU use in a tracking run paced at 30 frames per second.
 
-#include "EngineFixture.h"
-#include "FrameGeometry.h"
+#include "tests/support/EngineFixture.h"
+#include "tracking/FrameGeometry.h"
 
 #include <opencv2/imgproc.hpp>
 

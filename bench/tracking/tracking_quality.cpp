@@ -9,7 +9,7 @@
 //
 // Prints one row per case (face × width × motion) and how many cases meet the goals.
 
-#include "EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>

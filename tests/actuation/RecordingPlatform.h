@@ -3,8 +3,8 @@
 // A virtual desktop that also keeps one timeline of what a click did: injected events (in
 // words), queued sounds and calls to the main window, in the order they happened.
 
-#include "MouseDialog.h"
-#include "VirtualPlatform.h"
+#include "actuation/MouseDialog.h"
+#include "platform/VirtualPlatform.h"
 
 #include <ostream>
 #include <string>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RecordingPlatform.h"
-#include "RiffReader.h"
+#include "actuation/RiffReader.h"
 
 #include <gtest/gtest.h>
 

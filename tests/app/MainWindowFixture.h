@@ -3,12 +3,12 @@
 // The three long-lived objects on a virtual desktop, with a program folder of their own
 // holding the model files and, when a test writes one, a config.xml.
 
-#include "CTevronaMFCDlg.h"
-#include "ConfigFile.h"
-#include "PreviewBox.h"
-#include "TinyLandmarkModel.h"
-#include "TrackingEngine.h"
-#include "VirtualPlatform.h"
+#include "app/CTevronaMFCDlg.h"
+#include "settings/ConfigFile.h"
+#include "app/PreviewBox.h"
+#include "tests/support/TinyLandmarkModel.h"
+#include "actuation/TrackingEngine.h"
+#include "platform/VirtualPlatform.h"
 
 #include <facesim/facesim.hpp>
 #include <opencv2/imgcodecs.hpp>

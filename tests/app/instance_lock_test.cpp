@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One Tevrona per settings folder, and nothing left behind keeps the next one from starting.
-#include "InstanceLock.h"
+#include "app/InstanceLock.h"
 
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // motion) and the options window's messages.
 #include "MainWindowFixture.h"
 
-#include "CAdvancedTab.h"
-#include "OptionSlider.h"
-#include "OptionsDlg.h"
+#include "app/options/CAdvancedTab.h"
+#include "app/options/OptionSlider.h"
+#include "app/options/OptionsDlg.h"
 
 namespace {
 class Messages : public MainWindowFixture {
@@ -70,13 +70,13 @@ TEST_F(Messages, HeadDragMovesEachAxisOnlyWhileTheWindowStaysOnScreen)
 
 TEST_F(Messages, OptionChangesReachTheLiveValuesOnceTheOptionsWindowExists)
 {
-    window->handleMessage(WM_APP_OPTION_CHANGED, OptionId::acceleration);  // no options window yet: nothing
+    window->optionChanged(OptionId::acceleration);  // no options window yet: nothing
     window->OnOptions();
     ASSERT_TRUE(window->optionsWindow);
     // Not the default 3.0, so the values can only match if the message was acted on.
     window->optionsWindow->advancedTab->slider(OptionId::acceleration).value = 4.5f;
     EXPECT_FLOAT_EQ(tracker->velocitySlider, 3.0f);
-    window->handleMessage(WM_APP_OPTION_CHANGED, OptionId::acceleration);
+    window->optionChanged(OptionId::acceleration);
     EXPECT_FLOAT_EQ(tracker->velocitySlider, 4.5f);
     EXPECT_FLOAT_EQ(tracker->accelerationCoefficient, 0.0076f);
 }

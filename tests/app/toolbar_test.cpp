@@ -2,13 +2,13 @@
 // Toolbar commands driven by real button clicks, with the images each leaves on screen.
 #include "MainWindowFixture.h"
 
-#include "DesktopPlatform.h"
-#include "GuideWindow.h"
-#include "CAdvancedTab.h"
-#include "LanguageTable.h"
-#include "OptionsDlg.h"
-#include "OptionsPlacement.h"
-#include "UserGuide.h"
+#include "platform/DesktopPlatform.h"
+#include "app/GuideWindow.h"
+#include "app/options/CAdvancedTab.h"
+#include "settings/LanguageTable.h"
+#include "app/options/OptionsDlg.h"
+#include "app/OptionsPlacement.h"
+#include "app/UserGuide.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -207,7 +207,7 @@ TEST_F(Toolbar, OptionsWindowIsPlacedAgainAfterALanguageChange)
     click(ToolbarButton::Options);
     OptionsDlg& options = *window->optionsWindow;
     options.move(window->frameGeometry().topLeft());
-    window->handleMessage(WM_APP_OPTION_CHANGED, OptionId::language);
+    window->optionChanged(OptionId::language);
     const QRect main = window->frameGeometry();
     EXPECT_FALSE(options.frameGeometry().intersects(QRect(main.x(), main.y(), main.width(), toolbarStripHeight())));
 }
@@ -402,7 +402,7 @@ TEST_F(ToolbarTexts, NamesAndTipsFollowTheLanguage)
 
     click(ToolbarButton::Options);
     window->optionsWindow->advancedTab->language = 2;
-    window->handleMessage(WM_APP_OPTION_CHANGED, OptionId::language);
+    window->optionChanged(OptionId::language);
     EXPECT_EQ(window->button(ToolbarButton::Dwell)->accessibleName(), QString::fromUtf8("Immobilité"));
     expectEveryButtonExplained();
 }

@@ -4,7 +4,7 @@
 // tevrona in a program folder of its own.
 
 #include "Desktop.h"
-#include "PacedCamera.h"
+#include "tests/support/PacedCamera.h"
 #include "Tevrona.h"
 #include "Xvfb.h"
 

@@ -6,8 +6,8 @@
 #include "Scenario.h"
 #include "TargetClient.h"
 
-#include "Autostart.h"
-#include "VirtualPlatform.h"
+#include "settings/Autostart.h"
+#include "platform/VirtualPlatform.h"
 
 #include <algorithm>
 #include <csignal>

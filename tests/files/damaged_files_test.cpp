@@ -2,12 +2,12 @@
 // Every file Tevrona reads, damaged the ways files get damaged, through the real loading
 // code. Each load runs in a child process: a crash fails its case instead of the suite.
 
-#include "ConfigFile.h"
-#include "LanguageTable.h"
-#include "ModelFiles.h"
-#include "SettingsFixture.h"
-#include "TempFolder.h"
-#include "TinyLandmarkModel.h"
+#include "settings/ConfigFile.h"
+#include "settings/LanguageTable.h"
+#include "tracking/ModelFiles.h"
+#include "tests/support/SettingsFixture.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TinyLandmarkModel.h"
 
 #include <gtest/gtest.h>
 

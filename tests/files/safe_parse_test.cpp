@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The nesting scan in front of OpenCV's parser: deep text is turned away however its
 // closers are disguised, and what only looks deep is not.
-#include "SafeParse.h"
+#include "tracking/SafeParse.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The autostart entry: Tevrona.desktop read back by IsAutostartRegistered, and the Exec=
 // quoting, which must give back exactly the path it quoted.
-#include "Autostart.h"
+#include "settings/Autostart.h"
 #include "FuzzFiles.h"
 
 #include <cstdlib>

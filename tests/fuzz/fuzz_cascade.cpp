@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A cascade file through the cascade loader; a cascade it accepts must scan a frame.
 #include "FuzzFiles.h"
-#include "ModelFiles.h"
+#include "tracking/ModelFiles.h"
 
 #include <opencv2/core.hpp>
 

@@ -2,12 +2,12 @@
 // config.xml and default.xml through LoadConfig and LoadDefaultConfig into the real owners,
 // then the values through the arithmetic that uses them: the derived working values, the
 // detector's sleep, the mouse pause, pointer steps and the click timers.
-#include "ConfigFile.h"
-#include "FaceTracker.h"
+#include "settings/ConfigFile.h"
+#include "tracking/FaceTracker.h"
 #include "FuzzFiles.h"
-#include "MainWindowSettings.h"
-#include "MouseDialog.h"
-#include "VirtualPlatform.h"
+#include "settings/MainWindowSettings.h"
+#include "actuation/MouseDialog.h"
+#include "platform/VirtualPlatform.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -2,8 +2,8 @@
 // languages.xml through the language table, as the options window reads it: the first
 // read fills the list, a second one switches language.
 #include "FuzzFiles.h"
-#include "LanguageTable.h"
-#include "VirtualPlatform.h"
+#include "settings/LanguageTable.h"
+#include "platform/VirtualPlatform.h"
 
 #include <cstdlib>
 

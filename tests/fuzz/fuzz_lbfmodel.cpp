@@ -2,7 +2,7 @@
 // lbfmodel.yaml through the landmark model loader; a model it accepts must fit a face
 // without reading outside its data.
 #include "FuzzFiles.h"
-#include "ModelFiles.h"
+#include "tracking/ModelFiles.h"
 
 #include <opencv2/core.hpp>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // click.wav through the click sound's set-up: the RIFF chunk search and the WAVE reading.
 #include "FuzzFiles.h"
-#include "MouseDialog.h"
-#include "VirtualPlatform.h"
+#include "actuation/MouseDialog.h"
+#include "platform/VirtualPlatform.h"
 
 #include <cstdlib>
 

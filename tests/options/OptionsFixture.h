@@ -3,12 +3,12 @@
 // An options window wired to a live option bridge over real owners on a virtual desktop,
 // with a program folder holding the shipped languages.xml and default.xml.
 
-#include "CAdvancedTab.h"
-#include "CMainTab.h"
-#include "OptionBridge.h"
-#include "OptionsDlg.h"
-#include "SettingsFixture.h"
-#include "TempFolder.h"
+#include "app/options/CAdvancedTab.h"
+#include "app/options/CMainTab.h"
+#include "app/options/OptionBridge.h"
+#include "app/options/OptionsDlg.h"
+#include "tests/support/SettingsFixture.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,17 @@ struct OptionsFixture : testing::Test {
     TempFolder programFolder;
     TempFolder configHome;
     Owners o;
-    std::vector<std::uintptr_t> sent;  // wParams of WM_APP_OPTION_CHANGED, in order
+    // The main window's side: records each change, in order, and hands it to the bridge.
+    struct MainWindow : OptionChanges {
+        OptionsFixture& fixture;
+        explicit MainWindow(OptionsFixture& fixture) : fixture(fixture) {}
+        void optionChanged(std::uintptr_t controlId) override
+        {
+            fixture.sent.push_back(controlId);
+            fixture.bridge->onOptionChanged(controlId);
+        }
+    } mainWindow{*this};
+    std::vector<std::uintptr_t> sent;  // the control ids the options window reported, in order
     std::unique_ptr<OptionsDlg> dialog;
     std::unique_ptr<OptionBridge> bridge;
 
@@ -36,14 +46,7 @@ struct OptionsFixture : testing::Test {
     // What the main window does at the first press of Options.
     void create()
     {
-        dialog = std::make_unique<OptionsDlg>(
-            [this](unsigned message, std::uintptr_t wParam) {
-                if (message == WM_APP_OPTION_CHANGED) {
-                    sent.push_back(wParam);
-                    bridge->onOptionChanged(wParam);
-                }
-            },
-            o.mouse, o.platform, nullptr);
+        dialog = std::make_unique<OptionsDlg>(mainWindow, o.mouse, o.platform, nullptr);
         bridge = std::make_unique<OptionBridge>(o.tracker, o.mouse, o.window, *dialog, o.platform);
     }
 

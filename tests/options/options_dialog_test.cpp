@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "AboutDialog.h"
-#include "Autostart.h"
-#include "HeadTargets.h"
-#include "LanguageFiles.h"
+#include "app/options/AboutDialog.h"
+#include "settings/Autostart.h"
+#include "app/options/HeadTargets.h"
+#include "tests/support/LanguageFiles.h"
 #include "OptionsFixture.h"
 
 #include <QAbstractItemView>

@@ -2,9 +2,9 @@
 // Shows the follower window in each of its states over a plain window on the X display and
 // saves a screenshot of the screen there: docs/follower-window.png.
 //   follower_screenshot OUTPUT.png   (needs DISPLAY)
-#include "FollowerWidget.h"
-#include "MouseDialog.h"
-#include "VirtualPlatform.h"
+#include "platform/FollowerWidget.h"
+#include "actuation/MouseDialog.h"
+#include "platform/VirtualPlatform.h"
 
 #include <QApplication>
 #include <QPixmap>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The follower window painted from the looks the click timing produces.
-#include "FollowerWidget.h"
-#include "MouseDialog.h"
-#include "VirtualPlatform.h"
+#include "platform/FollowerWidget.h"
+#include "actuation/MouseDialog.h"
+#include "platform/VirtualPlatform.h"
 
 #include <QApplication>
 #include <QEvent>

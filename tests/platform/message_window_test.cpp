@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The message box as a head-pointing user meets it.
-#include "MessageWindow.h"
+#include "platform/MessageWindow.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Which pointer output a session gets, and what a user is told when none can work.
-#include "PointerBackend.h"
-#include "UinputPointer.h"
+#include "platform/PointerBackend.h"
+#include "platform/UinputPointer.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a Wayland pointer output sends for each move and click, in order.
-#include "PointerOutput.h"
+#include "platform/PointerOutput.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // The RemoteDesktop portal conversation, against a portal of the test's own on a private
 // session bus: what is asked of each portal version, where the permission is kept, what moves
 // and clicks become, and whose answers count.
-#include "PortalPointer.h"
+#include "platform/PortalPointer.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The click sound through SDL's "disk" driver, which writes what it plays to a file.
-#include "MouseDialog.h"
-#include "SdlAudio.h"
-#include "VirtualPlatform.h"
+#include "actuation/MouseDialog.h"
+#include "platform/SdlAudio.h"
+#include "platform/VirtualPlatform.h"
 
 #include <gtest/gtest.h>
 

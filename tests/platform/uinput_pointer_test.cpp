@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The uinput pointer as the kernel sees it: the device it sets up and the events it writes,
 // through the stand-in /dev/uinput that LD_PRELOAD puts in this process (tools/testuinput).
-#include "UinputPointer.h"
+#include "platform/UinputPointer.h"
 
 #include <linux/input.h>
 

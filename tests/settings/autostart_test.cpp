@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Autostart.h"
+#include "settings/Autostart.h"
 
-#include "TempFolder.h"
-#include "VirtualPlatform.h"
+#include "tests/support/TempFolder.h"
+#include "platform/VirtualPlatform.h"
 
 #include <gtest/gtest.h>
 

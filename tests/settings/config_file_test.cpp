@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ConfigFile.h"
+#include "settings/ConfigFile.h"
 
-#include "SettingsFixture.h"
-#include "TempFolder.h"
+#include "tests/support/SettingsFixture.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Where the program looks for its files: beside itself when it runs from a program folder,
 // in the shared data folder once installed; config.xml always in the user's config home.
-#include "FileLocations.h"
-#include "TempFolder.h"
+#include "platform/FileLocations.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

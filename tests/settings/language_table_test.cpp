@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "LanguageTable.h"
+#include "settings/LanguageTable.h"
 
-#include "LanguageFiles.h"
-#include "TempFolder.h"
-#include "VirtualPlatform.h"
+#include "tests/support/LanguageFiles.h"
+#include "tests/support/TempFolder.h"
+#include "platform/VirtualPlatform.h"
 
 #include <opencv2/core.hpp>
 

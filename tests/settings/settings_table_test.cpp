@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SettingsTable.h"
+#include "settings/SettingsTable.h"
 
-#include "ConfigFile.h"
-#include "SettingsFixture.h"
-#include "TempFolder.h"
+#include "settings/ConfigFile.h"
+#include "tests/support/SettingsFixture.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

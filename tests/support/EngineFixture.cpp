@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 
-#include "ModelFiles.h"
+#include "tracking/ModelFiles.h"
 
 #include <opencv2/imgcodecs.hpp>
 

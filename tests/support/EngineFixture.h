@@ -2,8 +2,8 @@
 #pragma once
 // The real engine on an in-memory desktop, fed by image sequences the camera plays.
 
-#include "TrackingEngine.h"
-#include "VirtualPlatform.h"
+#include "actuation/TrackingEngine.h"
+#include "platform/VirtualPlatform.h"
 
 #include <facesim/facesim.hpp>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "PacedCamera.h"
+#include "tests/support/PacedCamera.h"
 
 #include <opencv2/imgproc.hpp>
 

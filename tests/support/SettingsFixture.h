@@ -3,11 +3,11 @@
 // The three owners of the settings on a virtual desktop, and every setting listed
 // independently of the code under test, for whole-table comparisons.
 
-#include "FaceTracker.h"
-#include "MainWindowSettings.h"
-#include "MouseDialog.h"
-#include "Utf.h"
-#include "VirtualPlatform.h"
+#include "tracking/FaceTracker.h"
+#include "settings/MainWindowSettings.h"
+#include "actuation/MouseDialog.h"
+#include "settings/Utf.h"
+#include "platform/VirtualPlatform.h"
 
 #include <cstdio>
 #include <string>

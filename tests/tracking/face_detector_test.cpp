@@ -2,8 +2,8 @@
 // Detection passes on real frames: face region, status, indicator hand-over, dead reckoning,
 // equalisation.
 
-#include "EngineFixture.h"
-#include "FrameGeometry.h"
+#include "tests/support/EngineFixture.h"
+#include "tracking/FrameGeometry.h"
 
 #include <opencv2/imgproc.hpp>
 

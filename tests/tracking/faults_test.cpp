@@ -2,8 +2,8 @@
 // The engine when its camera misbehaves: a source reopened with another frame size, a frame
 // step that fails on every frame, pictures that are not 8-bit colour.
 
-#include "CameraFrame.h"
-#include "EngineFixture.h"
+#include "tracking/CameraFrame.h"
+#include "tests/support/EngineFixture.h"
 
 #include <opencv2/imgproc.hpp>
 

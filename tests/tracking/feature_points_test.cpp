@@ -2,11 +2,11 @@
 // Point update, erase, jump and count rules with scripted flow results; the flow itself on a
 // shifted picture; top-up rules on a drawn frame whose corners are known.
 
-#include "FaceTracker.h"
-#include "FrameGeometry.h"
-#include "MouseDialog.h"
-#include "OverlayColours.h"
-#include "VirtualPlatform.h"
+#include "tracking/FaceTracker.h"
+#include "tracking/FrameGeometry.h"
+#include "actuation/MouseDialog.h"
+#include "tracking/OverlayColours.h"
+#include "platform/VirtualPlatform.h"
 
 #include <opencv2/imgproc.hpp>
 

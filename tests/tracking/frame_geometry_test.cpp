@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Rectangle rules of the face detector and the tracking region, on a 640×480 frame.
 
-#include "FrameGeometry.h"
+#include "tracking/FrameGeometry.h"
 
 #include <gtest/gtest.h>
 

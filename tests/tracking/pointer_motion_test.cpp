@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The motion model's arithmetic: gain, steps, smoothing, target and its clamps.
 
-#include "FaceTracker.h"
-#include "MouseDialog.h"
-#include "VirtualPlatform.h"
+#include "tracking/FaceTracker.h"
+#include "actuation/MouseDialog.h"
+#include "platform/VirtualPlatform.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // The real engine following a simulated face: frame step, detection passes and the cursor
 // mover's moves in a fixed order (ScriptedRun), the desktop in memory.
 
-#include "EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FaceTracker.h"
-#include "FrameGeometry.h"
-#include "MouseDialog.h"
-#include "OverlayColours.h"
-#include "VirtualPlatform.h"
+#include "tracking/FaceTracker.h"
+#include "tracking/FrameGeometry.h"
+#include "actuation/MouseDialog.h"
+#include "tracking/OverlayColours.h"
+#include "platform/VirtualPlatform.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // The engine on a simulated camera: real face photos, the real detector, points, shipped
 // landmark model and click timing, the virtual clock moving 20 ms per frame step as the key
 // wait does.
-#include "EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>

@@ -2,7 +2,7 @@
 // The engine with its three threads as a tracking run has them: the frame loop here, the
 // face detector thread and the cursor mover thread. Run under ThreadSanitizer as well.
 
-#include "EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 

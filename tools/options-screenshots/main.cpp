@@ -3,11 +3,11 @@
 // with the initial settings, into FOLDER/options-main.png and FOLDER/options-advanced.png.
 // Usage: options-screenshots PROGRAM_FOLDER OUTPUT_FOLDER
 
-#include "MainWindowSettings.h"
-#include "OptionBridge.h"
-#include "OptionsDlg.h"
-#include "TrackingEngine.h"
-#include "VirtualPlatform.h"
+#include "settings/MainWindowSettings.h"
+#include "app/options/OptionBridge.h"
+#include "app/options/OptionsDlg.h"
+#include "actuation/TrackingEngine.h"
+#include "platform/VirtualPlatform.h"
 
 #include <QApplication>
 #include <QTabWidget>
@@ -25,11 +25,14 @@ int main(int argc, char** argv)
     platform.folder = std::string(argv[1]) + "/";
     TrackingEngine engine(platform);
     MainWindowSettings window;
-    OptionBridge* bridge = nullptr;
-    OptionsDlg options([&](unsigned, std::uintptr_t id) { bridge->onOptionChanged(id); }, engine.follower, platform,
-                       nullptr);
+    // The main window's part: each change goes to the bridge, made once the window exists.
+    struct ToBridge : OptionChanges {
+        OptionBridge* bridge = nullptr;
+        void optionChanged(std::uintptr_t controlId) override { bridge->onOptionChanged(controlId); }
+    } toBridge;
+    OptionsDlg options(toBridge, engine.follower, platform, nullptr);
     OptionBridge optionBridge(engine.tracker, engine.follower, window, options, platform);
-    bridge = &optionBridge;
+    toBridge.bridge = &optionBridge;
 
     optionBridge.refreshOptionPages();
     options.show();
