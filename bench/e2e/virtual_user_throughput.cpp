@@ -30,9 +30,9 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int targetCount = 13;
-// Holding still this long starts the dwell (secDwellStartTime), and the click comes after the
-// dwell's own time (dwellDuration): movement time leaves both out.
-constexpr double dwellStartSeconds = 1.0;
+// Tevrona's default dwell: holding still this long starts it (secDwellStartTime), and the
+// click comes after its own time (dwellDuration); movement time leaves both out.
+constexpr double dwellStartSeconds = 2.0;
 constexpr double dwellDurationSeconds = 0.8;
 constexpr double dwellSeconds = dwellStartSeconds + dwellDurationSeconds;
 
@@ -166,17 +166,18 @@ int main(int argc, char** argv)
     }
     Xvfb xvfb("1920x1080x24");
     Tevrona tevrona(xvfb.display());
-    VirtualUser user(xvfb.display(), tevrona.scratch(), HumanModel{}, seed);
+    // The user knows how long a dwell takes here, and never waits that long on a wrong spot.
+    HumanModel model;
+    model.dwellClickSeconds = dwellSeconds;
+    VirtualUser user(xvfb.display(), tevrona.scratch(), model, seed);
     Desktop desktop(xvfb.display());
-    // The preview hidden, so that the toolbar alone stays above the targets; the pointer speeds
-    // of the head-alone tests, with which the virtual user's range of turns reaches the screen.
+    // Tevrona's defaults but for dwell clicking, and the preview hidden so that the toolbar alone
+    // stays above the targets.
     tevrona.writeConfig({{"detectDwellFlag", "1"},
                          {"detectSmileGeoFlag", "0"},
                          {"secDwellStartTime", std::to_string(dwellStartSeconds)},
                          {"dwellDuration", std::to_string(dwellDurationSeconds)},
-                         {"showVideoFlag", "0"},
-                         {"horSensitivity", "2.1"},
-                         {"verSensitivity", "3.3"}});
+                         {"showVideoFlag", "0"}});
     tevrona.setEnv("LD_PRELOAD", TEVRONA_TESTCAM_LIBRARY);
     tevrona.setEnv("TESTCAM_VIDEO0", user.cameraSource());
     tevrona.start({});
