@@ -9,7 +9,9 @@
 // Effective throughput as MacKenzie (2018) and ISO 9241-411 give it: per condition, the
 // selection endpoints projected on the task axis give We = 4.133 SDx and De; IDe =
 // log2(De / We + 1); TP = IDe / MT; the figure is the mean of the conditions' TP. MT runs
-// from the previous selection's press to this one's, less the dwell time, which is set here.
+// from the previous selection's press to this one's, the dwell included; the same less the dwell
+// time (set here) is given too, though it understates the movement: Tevrona's dwell starts while
+// the last slow correction is still under way.
 
 #include "Desktop.h"
 #include "TargetClient.h"
@@ -31,7 +33,7 @@ namespace {
 
 constexpr int targetCount = 13;
 // Tevrona's default dwell: holding still this long starts it (secDwellStartTime), and the
-// click comes after its own time (dwellDuration); movement time leaves both out.
+// click comes after its own time (dwellDuration).
 constexpr double dwellStartSeconds = 2.0;
 constexpr double dwellDurationSeconds = 0.8;
 constexpr double dwellSeconds = dwellStartSeconds + dwellDurationSeconds;
@@ -44,7 +46,7 @@ struct Condition {
 
 struct Selection {
     Point at;
-    double seconds;  // since the previous selection, less the dwell
+    double seconds;  // since the previous selection
     bool hit;
     Point from, to;  // the task axis: previous and current target centres
     Point start;     // where the previous selection was made
@@ -76,7 +78,7 @@ int orderAt(int step) { return (step * (targetCount / 2 + 1)) % targetCount; }
 
 struct Result {
     Condition condition;
-    double id = 0, ide = 0, mt = 0, tp = 0;
+    double id = 0, ide = 0, mt = 0, tp = 0, tpLessDwell = 0;
     int misses = 0, trials = 0;
 };
 
@@ -117,7 +119,7 @@ Result measure(const Condition& c, Xvfb& xvfb, VirtualUser& user)
             continue;
         }
         if (step > 0)
-            selections.push_back({press->at, (press->time - lastTime) / 1000.0 - dwellSeconds,
+            selections.push_back({press->at, (press->time - lastTime) / 1000.0,
                                   press->target == "t" + std::to_string(k), targetCentre(c, orderAt(step - 1)),
                                   targetCentre(c, k), lastAt});
         lastTime = press->time;
@@ -148,6 +150,7 @@ Result measure(const Condition& c, Xvfb& xvfb, VirtualUser& user)
     r.id = std::log2(static_cast<double>(c.distance) / c.size + 1);
     r.ide = std::log2(meanDe / std::max(we, 1.0) + 1);
     r.tp = r.ide / r.mt;
+    r.tpLessDwell = r.ide / (r.mt - dwellSeconds);
     return r;
 }
 
@@ -195,23 +198,28 @@ int main(int argc, char** argv)
         results.push_back(measure({distance, size, centre}, xvfb, user));
 
     std::ostringstream table;
-    table << "| distance (px) | size (px) | ID (bits) | IDe (bits) | MT (s) | misses | TP (bits/s) |\n"
-          << "|---:|---:|---:|---:|---:|---:|---:|\n";
-    double tpSum = 0;
+    table << "| distance (px) | size (px) | ID (bits) | IDe (bits) | MT (s) | MT less the dwell (s) | misses | TP "
+             "(bits/s) "
+             "| TP less the dwell (bits/s) |\n"
+          << "|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+    double tpSum = 0, tpLessDwellSum = 0;
     int misses = 0, trials = 0;
     for (const Result& r : results) {
         char line[200];
-        std::snprintf(line, sizeof line, "| %d | %d | %.2f | %.2f | %.2f | %d of %d | %.2f |\n", r.condition.distance,
-                      r.condition.size, r.id, r.ide, r.mt, r.misses, r.trials, r.tp);
+        std::snprintf(line, sizeof line, "| %d | %d | %.2f | %.2f | %.2f | %.2f | %d of %d | %.2f | %.2f |\n",
+                      r.condition.distance, r.condition.size, r.id, r.ide, r.mt, r.mt - dwellSeconds, r.misses,
+                      r.trials, r.tp, r.tpLessDwell);
         table << line;
         tpSum += r.tp;
+        tpLessDwellSum += r.tpLessDwell;
         misses += r.misses;
         trials += r.trials;
     }
     char summary[200];
     std::snprintf(summary, sizeof summary,
-                  "\nEffective throughput %.2f bits/s (mean of the conditions); %d misses in %d selections.\n",
-                  tpSum / results.size(), misses, trials);
+                  "\nEffective throughput %.2f bits/s (mean of the conditions; %.2f less the dwell); %d misses in %d "
+                  "selections.\n",
+                  tpSum / results.size(), tpLessDwellSum / results.size(), misses, trials);
     table << summary;
     std::cout << table.str();
     if (!out.empty())

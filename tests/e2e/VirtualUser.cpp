@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "VirtualUser.h"
 
+#include "LearntGain.h"
 #include "LiveFrame.h"
 #include "facesim/facesim.hpp"
 
@@ -20,7 +21,10 @@ constexpr double framesPerSecond = 30;
 const cv::Size frameSize(640, 480);
 // A user at a desk, as the other end-to-end videos show one.
 constexpr double faceWidthPixels = 250;
-constexpr double smallestTurnToLearnFrom = 0.75;  // degrees
+// A turn this large always moves a tracked pointer; smaller ones may move it by nothing.
+constexpr double clearTurnDegrees = 2.0;
+// Head poses this close count as the same: at the end of the range, or back in the middle.
+constexpr double poseToleranceDegrees = 0.75;
 // The pointer counts as stopped when it has not moved for this long, or for half as long again
 // as the longest pause it has been seen to make while following a turn (but never so long that
 // waiting would click by dwelling); a turn's result is judged at the latest this long after it.
@@ -28,11 +32,9 @@ constexpr double settleSeconds = 0.4;
 constexpr double pauseMargin = 1.5;
 constexpr double longestWaitSeconds = 2.0;
 constexpr double stillPixels = 2.0;
-// The believed gain stays within what a head pointer can have, pixels per degree; a turn that
-// moved the pointer less (or backwards) tells of tracking, not of the gain.
-constexpr double smallestGain = 2.0;
-constexpr double largestGain = 80.0;
-constexpr double learningRate = 0.3;
+// A pointer that stutters (its frames come late) catches up with a jump; one that trembles about
+// a spot moves a pixel or two. Only a pause that ends in such a jump is a stutter.
+constexpr double catchUpPixels = 2 * stillPixels;
 
 double minimumJerk(double tau)
 {
@@ -61,7 +63,8 @@ struct VirtualUser::Motion {
     double lastMoveTime = -1;
     double longestPause = 0;
     double longestSettle = 0;
-    cv::Vec2d gain;  // believed pointer pixels per degree, per axis
+    LearntGain gain;
+    explicit Motion(cv::Vec2d guessedGain) : gain(guessedGain) {}
     std::deque<std::pair<double, Point>> seen;
     double smileStart = -1;
     std::optional<Rect> aimedAt;  // the target the user has noticed
@@ -79,21 +82,39 @@ struct VirtualUser::Motion {
     // Notes a move of the pointer, and the pause before it if both ends followed this turn.
     void watch(double t, Point at)
     {
-        if (std::hypot(at.x - lastMove.x, at.y - lastMove.y) <= stillPixels)
+        const double step = std::hypot(at.x - lastMove.x, at.y - lastMove.y);
+        if (step <= stillPixels)
             return;
-        if (!judged && lastMoveTime >= turn.start)
+        if (!judged && lastMoveTime >= turn.start && step > catchUpPixels)
             longestPause = std::max(longestPause, t - lastMoveTime);
         lastMove = at;
         lastMoveTime = t;
     }
-    // The pointer, as seen up to time t, has not moved for this long.
+    // Where the pointer was on average over the `seconds` up to time t, as the eye saw it: a
+    // pointer that trembles is seen where it trembles about.
+    Point meanPointer(double t, double seconds) const
+    {
+        const cv::Vec2d mean = meanSeen(t - seconds, t);
+        return mean[0] < 0 ? pointerAt(t) : Point{int(std::lround(mean[0])), int(std::lround(mean[1]))};
+    }
+    // The pointer, as seen up to time t, has not moved on for this long: the later half of that
+    // time shows it where the earlier half did, however it trembled about that spot.
     bool pointerStill(double t, double seconds) const
     {
-        const Point last = pointerAt(t);
+        const cv::Vec2d earlier = meanSeen(t - seconds, t - seconds / 2), later = meanSeen(t - seconds / 2, t);
+        return earlier[0] >= 0 && later[0] >= 0 && cv::norm(later - earlier) <= stillPixels;
+    }
+    // The mean of what was seen in (from, to]; -1, -1 when nothing was.
+    cv::Vec2d meanSeen(double from, double to) const
+    {
+        cv::Vec2d sum(0, 0);
+        int count = 0;
         for (const auto& [when, at] : seen)
-            if (when > t - seconds && when <= t && std::hypot(at.x - last.x, at.y - last.y) > stillPixels)
-                return false;
-        return true;
+            if (when > from && when <= to) {
+                sum += cv::Vec2d(at.x, at.y);
+                ++count;
+            }
+        return count > 0 ? sum / count : cv::Vec2d(-1, -1);
     }
     // Where the pointer was at time t, as the eye saw it then.
     Point pointerAt(double t) const
@@ -109,14 +130,13 @@ struct VirtualUser::Motion {
 VirtualUser::VirtualUser(const std::string& display, const std::filesystem::path& folder, HumanModel model,
                          unsigned seed, int face)
     : model(model), framePath(folder / "virtual-user.frame"), display(display), seed(seed), face(face),
-      motion(std::make_unique<Motion>())
+      motion(std::make_unique<Motion>(cv::Vec2d(model.guessedPixelsPerDegree[0], model.guessedPixelsPerDegree[1])))
 {
     // The camera reads the file from its first look: it must hold a face before Tevrona starts.
     LiveFrameFile file = LiveFrameFile::create(framePath, frameSize);
     facesim::Script still = facesim::builtInScript("still:1");
     still.faceWidth = faceWidthPixels;
     file.publish(facesim::Simulator(face, still, frameSize, framesPerSecond).frame(0).image);
-    motion->gain = {model.guessedPixelsPerDegree[0], model.guessedPixelsPerDegree[1]};
     motion->longestSettle = model.dwellClickSeconds - 2 * model.reactionSeconds;
     motion->random.seed(seed);
     std::uniform_real_distribution<double> phase(0, 2 * std::numbers::pi);
@@ -212,7 +232,7 @@ void VirtualUser::run(Clock::time_point start)
             return;  // still turning, or not yet seen the turn's end
         // A person watches the pointer until it has followed the turn and stopped (Tevrona shows
         // a turn some frames late) before judging where the turn took it.
-        const Point seen = m.pointerAt(seenTime);
+        const Point seen = m.meanPointer(seenTime, settleSeconds);
         if (!m.judged) {
             const Point from = m.turn.pointerAtStart;
             const bool pointerMoved = std::hypot(seen.x - from.x, seen.y - from.y) > stillPixels;
@@ -223,7 +243,8 @@ void VirtualUser::run(Clock::time_point start)
             if (!followed && seenTime < turnEnd + longestWait)
                 return;
             m.judged = true;
-            m.unanswered = !pointerMoved;
+            const cv::Vec2d turned = m.turn.to - m.turn.from;
+            m.unanswered = !pointerMoved && cv::norm(turned) >= clearTurnDegrees;
             if (trace)
                 std::fprintf(stderr,
                              "[user %.2f] judged (%s) %.2f s after the turn: moved %d,%d, now at %d,%d; waits %.2f s\n",
@@ -233,19 +254,11 @@ void VirtualUser::run(Clock::time_point start)
                                             : "unanswered",
                              seenTime - turnEnd, seen.x - from.x, seen.y - from.y, m.pointerAt(t).x, m.pointerAt(t).y,
                              m.settle());
-            const cv::Vec2d turned = m.turn.to - m.turn.from;
             const bool atEdge = seen.x <= 0 || seen.y <= 0 || seen.x >= screen.width - 1 || seen.y >= screen.height - 1;
-            const double moved[2] = {double(seen.x - m.turn.pointerAtStart.x),
-                                     double(seen.y - m.turn.pointerAtStart.y)};
-            for (int axis = 0; axis < 2; ++axis) {
-                const double observed = moved[axis] / turned[axis];
-                if (std::abs(turned[axis]) < smallestTurnToLearnFrom || observed < smallestGain)
-                    continue;  // too small to tell, or tracking is off
-                // Cut short by the screen's edge, the turn shows only that the gain is at least this.
-                if (atEdge && observed <= m.gain[axis])
-                    continue;
-                m.gain[axis] = std::min(largestGain, (1 - learningRate) * m.gain[axis] + learningRate * observed);
-            }
+            // A turn the pointer did not follow at all tells of tracking (off, or paused), not of
+            // the gain.
+            if (!m.unanswered)
+                m.gain.learn(turned, cv::Vec2d(seen.x - from.x, seen.y - from.y), atEdge);
         }
         std::lock_guard guard(lock);
         if (smileWanted && m.smileStart < 0)
@@ -258,7 +271,7 @@ void VirtualUser::run(Clock::time_point start)
         }
         if (wantedTurn) {
             // A turn asked for by name, not aimed: the pointer's answer teaches nothing.
-            m.turn = {t, wantedTurn->seconds, m.turn.to, {wantedTurn->yaw, wantedTurn->pitch}, m.pointerAt(t)};
+            m.turn = {t, wantedTurn->seconds, m.turn.to, {wantedTurn->yaw, wantedTurn->pitch}, seen};
             wantedTurn.reset();
             m.judged = true;
             ++turns;
@@ -273,7 +286,7 @@ void VirtualUser::run(Clock::time_point start)
         // When the pointer did not follow the last turn (tracking is not on yet, or is paused),
         // the user looks back at the screen's middle and tries again from there, rather than
         // turning on to the end of its neck's range.
-        const bool lookBack = m.unanswered && cv::norm(m.turn.to) > smallestTurnToLearnFrom;
+        const bool lookBack = m.unanswered && cv::norm(m.turn.to) > poseToleranceDegrees;
         cv::Vec2d aim = lookBack ? cv::Vec2d(0, 0) : m.turn.to;
         {
             if (!target) {
@@ -288,38 +301,40 @@ void VirtualUser::run(Clock::time_point start)
                 return;  // holds still: a dwell, or waiting to smile
             const cv::Vec2d error(centre.x - seen.x, centre.y - seen.y);
             std::normal_distribution<double> scatter(0.0, model.endpointSpread);
-            for (int axis = 0; axis < 2 && !lookBack; ++axis) {
-                const double wanted = error[axis] / m.gain[axis] * model.aimFraction;
-                aim[axis] += wanted * (1 + scatter(m.random));
+            if (!lookBack) {
+                const cv::Vec2d wanted = m.gain.turnFor(error * model.aimFraction);
+                for (int axis = 0; axis < 2; ++axis)
+                    aim[axis] += wanted[axis] * (1 + scatter(m.random));
             }
         }
         // A head turns no farther than its comfortable range. Already at the end of it, with the
-        // pointer short of the target, the user looks back to the middle slowly, so slowly that
-        // the pointer stays nearly where it is, and then turns on again from there.
+        // pointer short of the target, the user swings quickly to the range's other end, where
+        // the screen's edge holds the pointer, and turns on again from there: the head regains
+        // room as a mouse is lifted and set down, without a slow turn that a dwell would take
+        // for a head held still.
         const double limits[2] = {model.yawLimitDegrees, model.pitchLimitDegrees};
-        bool recentring = false;
+        bool swinging = false;
         for (int axis = 0; axis < 2; ++axis) {
-            const bool atLimit = std::abs(m.turn.to[axis]) >= limits[axis] - smallestTurnToLearnFrom;
+            const bool atLimit = std::abs(m.turn.to[axis]) >= limits[axis] - poseToleranceDegrees;
             const bool beyond = std::abs(aim[axis]) > limits[axis] && aim[axis] * m.turn.to[axis] > 0;
-            recentring = recentring || (atLimit && beyond);
+            if (atLimit && beyond) {
+                swinging = true;
+                aim[axis] = -aim[axis];
+            }
             aim[axis] = std::clamp(aim[axis], -limits[axis], limits[axis]);
         }
-        if (recentring)
-            aim = {std::abs(m.turn.to[0]) >= limits[0] - smallestTurnToLearnFrom ? 0 : m.turn.to[0],
-                   std::abs(m.turn.to[1]) >= limits[1] - smallestTurnToLearnFrom ? 0 : m.turn.to[1]};
         const double amplitude = cv::norm(aim - m.turn.to);
         if (amplitude < 1e-3)
             return;
-        const double duration = recentring ? amplitude / model.recentreDegreesPerSecond
-                                           : model.turnBaseSeconds + model.turnSecondsPerDegree * amplitude;
-        m.turn = {t, duration, m.turn.to, aim, m.pointerAt(t)};
-        m.judged = recentring;  // a look back is not meant to move the pointer: it teaches no gain
+        m.turn = {t, model.turnBaseSeconds + model.turnSecondsPerDegree * amplitude, m.turn.to, aim, seen};
+        m.judged = swinging;  // a swing to the edge is not aimed: it teaches no gain
         ++turns;
         if (trace)
-            std::fprintf(stderr, "[user %.2f] seen %d,%d target %d,%d %s %.1f,%.1f -> %.1f,%.1f gain %.1f,%.1f\n", t,
-                         seen.x, seen.y, target ? target->centre().x : -1, target ? target->centre().y : -1,
-                         recentring ? "looks back slowly" : "turn", m.turn.from[0], m.turn.from[1], aim[0], aim[1],
-                         m.gain[0], m.gain[1]);
+            std::fprintf(stderr,
+                         "[user %.2f] seen %d,%d target %d,%d %s %.1f,%.1f -> %.1f,%.1f believing %.1f,%.1f px/deg\n",
+                         t, seen.x, seen.y, target ? target->centre().x : -1, target ? target->centre().y : -1,
+                         swinging ? "swings to the edge" : "turn", m.turn.from[0], m.turn.from[1], aim[0], aim[1],
+                         m.gain.perDegree(amplitude)[0], m.gain.perDegree(amplitude)[1]);
     };
 
     const double period = 1.0 / framesPerSecond;

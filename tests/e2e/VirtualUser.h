@@ -42,14 +42,10 @@ struct HumanModel {
     // work (ISO 11226:2000); round values.
     double yawLimitDegrees = 25;
     double pitchLimitDegrees = 20;
-    // At the end of that range, with the pointer still short of its target, the user looks
-    // back to the middle this slowly and turns out again: Tevrona's pointer follows a slow turn
-    // less far than a quick one (bench/e2e/head_turn_response: 22 px per degree across and 18
-    // down at 2 degrees/s, 33 and 29 at 16 degrees/s), and the screen's edge holds it, so the
-    // head gains room. A modelling choice (how a mouse is lifted and set down), not a measured
-    // habit of head-pointer users; with dwell clicking on, Tevrona takes so slow a turn for a
-    // head held still and clicks during it (docs/virtual-user.md).
-    double recentreDegreesPerSecond = 2;
+    // At the end of that range, with the pointer still short of its target, the user swings
+    // quickly to the range's other end, where the screen's edge holds the pointer, and turns on
+    // again: the head regains room as a mouse is lifted and set down. A modelling choice, not a
+    // measured habit of head-pointer users (docs/virtual-user.md).
     // How long the head must hold still for a dwell click (the tests' shortest: 1.0 s before the
     // dwell starts, 0.8 s of it). A user who clicks by dwelling never waits this long on a wrong
     // spot for the pointer to settle: it moves on with a reaction time to spare.
