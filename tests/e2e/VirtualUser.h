@@ -54,8 +54,9 @@ struct HumanModel {
     // ms, Schmidt et al. 2006).
     double smileRiseSeconds = 0.3;
     double smileHoldSeconds = 1.2;
-    // What the user believes at first: pointer pixels per degree of head turn; it learns the
-    // real gain from every turn it sees the result of, as people adapt to a new pointer's gain.
+    // What the user believes at first: pointer pixels per degree of head turn; from every turn
+    // it sees the result of, it learns the real gain and how it grows with a turn's size
+    // (LearntGain.h), as people adapt to a new pointer's gain and acceleration.
     double guessedPixelsPerDegree[2] = {12, 10};
     // A target counts as reached when the pointer is this far inside its edges (share of its
     // half-size), as people aim for the middle.

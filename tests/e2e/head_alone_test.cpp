@@ -180,10 +180,11 @@ protected:
             userSpeeds({{"detectDwellFlag", "1"}, {"detectSmileGeoFlag", "0"}, {"secDwellStartTime", "1.0"}}));
     }
 
-    // A user whose smile Tevrona's geometric test sees at its default angle across the whole
-    // range of head turns; the first face's smile clears that angle only when facing the camera
-    // (docs/virtual-user.md), and at a first start a smile is the only click there is.
-    static constexpr int clearSmiler = 5;
+    // A user whose neutral face Tevrona's geometric test never takes for a smile at its default
+    // angle, and whose smile it sees wherever the user smiles here: looking up at the toolbar,
+    // and at the screen's middle (docs/virtual-user.md has what the test measures for each face;
+    // some faces looking up 15-20 degrees read as smiling, and clicked the toolbar's neighbours).
+    static constexpr int clearSmiler = 1;
     VirtualUser user{xvfb.display(), tevrona.scratch(), HumanModel{}, 1, clearSmiler};
 
     // Options opened by smiling, Dwell switched on and the options' OK pressed by dwelling;
