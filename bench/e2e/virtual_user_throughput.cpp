@@ -4,7 +4,7 @@
 // distances and two sizes. The real tevrona runs under an Xvfb of its own, watching the
 // virtual user's face through the test camera; targets are windows of another program.
 //
-//   virtual_user_throughput [--out FILE.md] [--seed N]
+//   virtual_user_throughput [--out FILE.md] [--seed N] [--face N]
 //
 // Effective throughput as MacKenzie (2018) and ISO 9241-411 give it: per condition, the
 // selection endpoints projected on the task axis give We = 4.133 SDx and De; IDe =
@@ -160,19 +160,22 @@ int main(int argc, char** argv)
 {
     std::string out;
     unsigned seed = 1;
+    int face = 0;  // the face simulator's
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--out")
             out = argv[i + 1];
         else if (option == "--seed")
             seed = static_cast<unsigned>(std::stoul(argv[i + 1]));
+        else if (option == "--face")
+            face = std::stoi(argv[i + 1]);
     }
     Xvfb xvfb("1920x1080x24");
     Tevrona tevrona(xvfb.display());
     // The user knows how long a dwell takes here, and never waits that long on a wrong spot.
     HumanModel model;
     model.dwellClickSeconds = dwellSeconds;
-    VirtualUser user(xvfb.display(), tevrona.scratch(), model, seed);
+    VirtualUser user(xvfb.display(), tevrona.scratch(), model, seed, face);
     Desktop desktop(xvfb.display());
     // Tevrona's defaults but for dwell clicking, and the preview hidden so that the toolbar alone
     // stays above the targets.

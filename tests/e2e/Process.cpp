@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,6 +49,7 @@ ChildProcess::ChildProcess(const ProcessCommand& command)
         argv.push_back(a.data());
     argv.push_back(nullptr);
 
+    const pid_t harness = getpid();
     id = fork();
     if (id < 0)
         throw std::runtime_error("fork failed");
@@ -70,6 +72,11 @@ ChildProcess::ChildProcess(const ProcessCommand& command)
     if (!command.workDir.empty() && chdir(command.workDir.c_str()) != 0)
         _exit(126);
     if (command.user && (setgid(*command.user) != 0 || setuid(*command.user) != 0))
+        _exit(126);
+    // A harness that dies (killed by a signal, or by ctest's time limit) takes its children with
+    // it: a display or a Tevrona left running would load the machine for every run after it.
+    // Set after the change of user, which clears it.
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != harness)
         _exit(126);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
