@@ -25,9 +25,10 @@ constexpr double faceWidthPixels = 250;
 constexpr double clearTurnDegrees = 2.0;
 // Head poses this close count as the same: at the end of the range, or back in the middle.
 constexpr double poseToleranceDegrees = 0.75;
-// The pointer counts as stopped when it has not moved for this long, or for half as long again
-// as the longest pause it has been seen to make while following a turn (but never so long that
-// waiting would click by dwelling); a turn's result is judged at the latest this long after it.
+// The pointer counts as stopped when, over this long, or half as long again as the longest pause
+// it has been seen to make while following a turn (but never so long that waiting would click by
+// dwelling), it has stayed on average within stillPixels of one spot; a turn it did not follow
+// at all is judged at the latest longestWaitSeconds plus that after it.
 constexpr double settleSeconds = 0.4;
 constexpr double pauseMargin = 1.5;
 constexpr double longestWaitSeconds = 2.0;
