@@ -181,9 +181,10 @@ protected:
     }
 
     // A user whose neutral face Tevrona's geometric test never takes for a smile at its default
-    // angle, and whose smile it sees wherever the user smiles here: looking up at the toolbar,
-    // and at the screen's middle (docs/virtual-user.md has what the test measures for each face;
-    // some faces looking up 15-20 degrees read as smiling, and clicked the toolbar's neighbours).
+    // angle, and whose smile it sees where the user smiles here: looking up at the toolbar, and
+    // at the welcome's OK, just right of the screen's middle. docs/virtual-user.md has what the
+    // test measures for each face: this one's smile turned left or down is not always seen, and
+    // some faces looking up 15-20 degrees read as smiling, which clicked the toolbar's neighbours.
     static constexpr int clearSmiler = 1;
     VirtualUser user{xvfb.display(), tevrona.scratch(), HumanModel{}, 1, clearSmiler};
 
