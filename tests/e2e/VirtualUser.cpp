@@ -252,7 +252,8 @@ void VirtualUser::run(Clock::time_point start)
                              t,
                              followed       ? "settled"
                              : pointerMoved ? "still moving"
-                                            : "unanswered",
+                             : m.unanswered ? "unanswered"
+                                            : "too small to move it",
                              seenTime - turnEnd, seen.x - from.x, seen.y - from.y, m.pointerAt(t).x, m.pointerAt(t).y,
                              m.settle());
             const bool atEdge = seen.x <= 0 || seen.y <= 0 || seen.x >= screen.width - 1 || seen.y >= screen.height - 1;
